@@ -1,0 +1,74 @@
+# Quick start: `make run` (build and start pixbake in examples/) and `make test`.
+# Both install what is missing on a Debian 12 machine first.
+
+BUILD      ?= build
+BUILD_SAN  ?= build-sanitize
+BUILD_BENCH?= build-bench
+BUILD_FUZZ ?= build-fuzz
+PREFIX     ?= /usr/local
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS?=
+FUZZ_SECONDS ?= 60
+
+ifeq ($(CI),true)
+  CMAKE_FLAGS += -DQUARZINE_WERROR=ON
+endif
+
+BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev \
+                 libgif-dev libstb-dev libedit-dev libchafa-dev
+TEST_PACKAGES  = $(BUILD_PACKAGES) tmux
+BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
+FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev
+
+.PHONY: all build run test test-main test-sanitize bench fuzz fuzz-ci install clean \
+        deps-build deps-test deps-bench deps-fuzz
+
+all: build
+
+deps-build:
+	@scripts/install-packages $(BUILD_PACKAGES)
+deps-test:
+	@scripts/install-packages $(TEST_PACKAGES)
+deps-bench:
+	@scripts/install-packages $(BENCH_PACKAGES)
+deps-fuzz:
+	@scripts/install-packages $(FUZZ_PACKAGES)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps-build $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd examples && ../$(BUILD)/bin/pixbake
+
+# The whole suite, then the whole suite again under AddressSanitizer and UBSan.
+test: deps-test test-main test-sanitize
+
+test-main: deps-test $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize: deps-test
+	cmake -S . -B $(BUILD_SAN) -DQUARZINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+bench: deps-bench
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUARZINE_TESTS=OFF -DQUARZINE_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	bench/run $(BUILD_BENCH)
+
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARZINE_TESTS=OFF -DQUARZINE_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_BENCH) $(BUILD_FUZZ)

@@ -1,0 +1,2 @@
+#include "decoder/gif_decoder.h"
+// Placeholder until the decoder lands.

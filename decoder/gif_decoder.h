@@ -1,0 +1,49 @@
+#pragma once
+// The GIF decoder library: decodes the first image of a GIF file straight into
+// video memory, clipped to a window, in one of three display modes, and
+// programs the display palette from the file's global colour table.
+//
+// It allocates nothing: all its working memory is the caller's DecoderWorkspace.
+// It keeps a little state of its own (the last error code, the critical-error
+// handler it replaced, the critical-error code it recorded), so one decode may
+// run at a time.
+#include <cstdint>
+
+#include "decoder/decoder_workspace.h"
+#include "platform/machine.h"
+
+// Result codes kept as the last error code.
+enum GifError : int16_t {
+  GIF_OK = 0,
+  GIF_END_OF_FILE = -1,       // a byte was needed beyond the end of the file
+  GIF_BAD_CODE = -2,          // an LZW code above the next free table entry
+  GIF_NOT_GIF = -3,           // the file does not begin with "GIF"
+  GIF_TOO_MANY_COLOURS = -4,  // more colours than the display mode can show
+  GIF_UNSUPPORTED = -5,       // no image, an image past column 1,535, a local colour table, ...
+  GIF_BAD_MODE = -6,          // display_mode above 2
+  GIF_BAD_PALETTE_KIND = -7,  // palette_kind above 1, or 0 with a 256-colour mode
+  // 1..255: a device error code from the critical-error handler.
+  GIF_DOS_ERROR_BASE = 100,   // 100 + n: a DOS file call failed with extended error n
+};
+
+// The workspace size in 16-byte paragraphs: always 1,972.
+uint16_t gif_workspace_paragraphs();
+
+// The detailed code of the last decode; it keeps its value until the next gif_decode.
+int16_t gif_last_error();
+
+// Decodes `name` onto `machine`'s video memory. Returns 0 on success (or when
+// the clip window misses the screen and there is nothing to draw), -1 on
+// failure with the reason in gif_last_error().
+//
+// palette_copy: null, or a buffer of 3 bytes per colour that receives the
+// global colour table as it stands in the file. colour_count: receives the
+// colour count (negated when there is no global table).
+int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
+                   uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
+                   int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
+                   int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
+                   int16_t* colour_count);
+
+// A short English reason for users: "file not found", "not a GIF file", ...
+const char* gif_describe_error(int16_t code);

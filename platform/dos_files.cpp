@@ -1,0 +1,2 @@
+#include "platform/dos_files.h"
+// Placeholder until the file services land.

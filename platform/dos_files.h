@@ -1,0 +1,129 @@
+#pragma once
+// Our stand-in for the DOS file services (interrupt 21h): handles, sequential
+// reads and writes, DOS extended error codes, and the critical-error vector for
+// device failures. Paths are DOS paths as the user typed them: a backslash is a
+// directory separator, names are matched case-blind when no exact match exists.
+//
+// Files can also be served from memory (tests, fuzzing), and faults can be
+// injected so tests can exercise every failure without touching the real disk.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/interrupt_vectors.h"
+
+namespace dos {
+
+using Handle = uint16_t;
+
+// DOS extended error codes (function 59h) the stand-in produces.
+enum ExtendedError : uint16_t {
+  no_error = 0,
+  file_not_found = 2,
+  path_not_found = 3,
+  too_many_open_files = 4,
+  access_denied = 5,
+  invalid_handle = 6,
+  invalid_drive = 15,
+  write_protected = 19,
+  general_failure = 31,
+  disk_full = 39,  // reported by our write when fewer bytes fit
+  file_exists = 80,
+  fail_on_int24 = 83,  // the critical-error handler answered "fail"
+};
+
+// Device error codes handed to the critical-error handler.
+enum DeviceError : uint16_t {
+  device_write_protected = 0,
+  device_not_ready = 2,
+  device_data_error = 4,
+  device_seek_error = 6,
+  device_read_fault = 11,
+  device_write_fault = 10,
+  device_general_failure = 12,
+};
+
+// Carry clear: `value` is the call's result. Carry set: `value` is the error code.
+struct [[nodiscard]] DosResult {
+  bool carry = false;
+  uint16_t value = 0;
+  bool ok() const { return !carry; }
+};
+
+// Injected failures. Counting starts at 1 for the first call of each kind
+// after the plan was set; 0 means "never".
+struct FaultPlan {
+  unsigned fail_read_number = 0;   // this read fails ...
+  int read_errno = 0;              // ... with this errno (EIO and friends reach the vector)
+  unsigned fail_write_number = 0;  // this write fails ...
+  int write_errno = 0;             // ... with this errno (ENOSPC: a short write)
+  bool device_error_on_open = false;  // every open of an existing file meets a device error
+  uint16_t open_device_error = device_not_ready;
+  bool fail_close = false;         // every close reports failure
+  int close_errno = 0;             // errno of the failing close (EIO reaches the vector)
+};
+
+enum class OpenAccess : uint8_t { read = 0, write = 1, read_write = 2 };
+
+class DosFiles {
+ public:
+  explicit DosFiles(InterruptVectorTable& vectors);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // 3Dh: open an existing file.
+  DosResult open(std::string_view path, OpenAccess access);
+  // 3Ch: create a file, or truncate an existing one; open for writing.
+  DosResult create(std::string_view path);
+  // Open for writing at the end of the file; a missing file is created empty.
+  DosResult open_append(std::string_view path);
+  // 3Fh: read up to `count` bytes; the value is the number read (0 at end of file).
+  DosResult read(Handle handle, void* buffer, uint16_t count);
+  // 40h: write `count` bytes; the value is the number written.
+  DosResult write(Handle handle, const void* buffer, uint16_t count);
+  // 68h: flush the file's data to the disk.
+  DosResult commit(Handle handle);
+  // 3Eh: close.
+  DosResult close(Handle handle);
+  // 56h: rename (replacing an existing target, as a POSIX rename does).
+  DosResult rename(std::string_view from, std::string_view to);
+  // 41h: delete a file.
+  DosResult remove(std::string_view path);
+
+  // 59h: the extended error code of the last failed call.
+  uint16_t extended_error() const { return last_error_; }
+
+  // The host path a DOS path names: separators translated, each existing
+  // component matched case-blind. nullopt when the path names a drive.
+  std::optional<std::string> host_path(std::string_view dos_path) const;
+
+  // Serve `bytes` as a read-only file under this exact DOS name (no disk access).
+  void add_memory_file(std::string name, std::vector<uint8_t> bytes);
+  void set_faults(const FaultPlan& plan);
+
+  InterruptVectorTable& vectors() { return vectors_; }
+
+ private:
+  struct OpenFile;
+  DosResult fail(uint16_t code);
+  DosResult device_failure(uint16_t device_error);
+  DosResult from_errno(int error);
+
+  InterruptVectorTable& vectors_;
+  uint16_t last_error_ = no_error;
+  std::map<std::string, std::vector<uint8_t>> memory_files_;
+  std::map<Handle, std::unique_ptr<OpenFile>> open_files_;
+  FaultPlan faults_;
+  unsigned reads_ = 0;
+  unsigned writes_ = 0;
+};
+
+// Describes an extended error for users: "file not found", "access denied", ...
+const char* describe_extended_error(uint16_t code);
+
+}  // namespace dos

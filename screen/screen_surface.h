@@ -1,0 +1,52 @@
+#pragma once
+// The one display both programs use: the 80-column colour text screen of the
+// dialogue, and the 320 x 200 graphics screen of 8-bit colour numbers with a
+// 256-entry palette. The graphics memory is the VGA adapter's 256-colour
+// linear window, so the decoder's writes and `read_pixel` see the same bytes.
+#include <array>
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/vga_adapter.h"
+
+namespace screen {
+
+constexpr int width = 320;
+constexpr int height = 200;
+
+// red + 256 * green + 65536 * blue, each level 0..63; -1 leaves a register alone.
+using PackedColour = int32_t;
+using PaletteTable = std::array<PackedColour, 256>;
+
+enum class Mode { text, graphics };
+
+class ScreenSurface {
+ public:
+  ScreenSurface(vga::VgaAdapter& vga, console::Console& console);
+
+  // Graphics mode: every byte of the window becomes 0, the palette the default one.
+  void set_graphics_mode();
+  void load_palette(const PaletteTable& table);
+  // Colour number 0..255 of pixel (x, y); -1 outside the 320 x 200 area.
+  int read_pixel(int x, int y) const;
+  // Stores the low 8 bits of c; nothing happens outside the screen.
+  void set_pixel(int x, int y, int c);
+  // A solid line from (x1, y) to (x2, y), both ends included; off-screen pixels left out.
+  void draw_line(int x1, int x2, int y, int c);
+
+  // Text mode, cleared, cursor at the top left.
+  void set_text_mode();
+  void clear_text();
+  void set_text_colour(int colour);
+
+  Mode mode() const { return mode_; }
+  vga::VgaAdapter& vga() { return vga_; }
+  console::Console& console() { return console_; }
+
+ private:
+  vga::VgaAdapter& vga_;
+  console::Console& console_;
+  Mode mode_ = Mode::text;
+};
+
+}  // namespace screen

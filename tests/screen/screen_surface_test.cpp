@@ -1,0 +1,101 @@
+#include "screen/screen_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A console that only counts what the surface asks of it.
+struct NullConsole : console::Console {
+  int clears = 0;
+  int colour = 7;
+  std::vector<bool> mode_changes;
+  void print(std::string_view) override {}
+  void set_colour(int c) override { colour = c; }
+  void clear_screen() override { ++clears; }
+  void bell() override {}
+  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
+  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
+  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+  void graphics_mode_changed(bool graphics) override { mode_changes.push_back(graphics); }
+};
+
+struct Surface : ::testing::Test {
+  std::unique_ptr<vga::VgaAdapter> vga = std::make_unique<vga::VgaAdapter>();
+  NullConsole console;
+  screen::ScreenSurface surface{*vga, console};
+};
+
+TEST_F(Surface, GraphicsModeClearsTheWholeWindow) {
+  vga->linear.fill(0xAB);
+  surface.set_graphics_mode();
+  for (std::size_t i = 0; i < vga->linear.size(); ++i) ASSERT_EQ(vga->linear[i], 0) << i;
+  EXPECT_EQ(surface.mode(), screen::Mode::graphics);
+  EXPECT_EQ(console.mode_changes, std::vector<bool>{true});
+}
+
+TEST_F(Surface, ReadPixelOutsideTheScreenIsMinusOne) {
+  surface.set_graphics_mode();
+  const std::pair<int, int> outside[] = {{320, 0}, {0, 200}, {-1, 0}, {0, -1}, {-5000, 70000}};
+  for (auto [x, y] : outside) EXPECT_EQ(surface.read_pixel(x, y), -1) << x << "," << y;
+  EXPECT_EQ(surface.read_pixel(319, 199), 0);
+}
+
+TEST_F(Surface, SetPixelKeepsTheLowEightBitsAndIgnoresOffScreen) {
+  surface.set_graphics_mode();
+  surface.set_pixel(5, 7, 258);
+  EXPECT_EQ(surface.read_pixel(5, 7), 2);
+  EXPECT_EQ(vga->linear[7 * 320 + 5], 2);
+
+  const auto before = vga->linear;
+  for (auto [x, y] : {std::pair{320, 0}, {-1, 0}, {0, 200}, {0, -1}}) surface.set_pixel(x, y, 9);
+  EXPECT_EQ(vga->linear, before);
+}
+
+TEST_F(Surface, DecoderBytesPastTheLastRowAreNotPixels) {
+  surface.set_graphics_mode();
+  vga->linear[320 * 10 + 320] = 77;  // column 320 of row 10 is column 0 of row 11
+  EXPECT_EQ(surface.read_pixel(0, 11), 77);
+  for (std::size_t i = 64000; i < vga->linear.size(); ++i) vga->linear[i] = 5;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_NE(surface.read_pixel(x, y), 5);
+}
+
+TEST_F(Surface, DrawLineSetsExactlyTheSpan) {
+  surface.set_graphics_mode();
+  surface.draw_line(16, 23, 3, 2);
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(surface.read_pixel(x, 3), (x >= 16 && x <= 23) ? 2 : 0) << x;
+  surface.draw_line(-4, 2, 199, 6);  // clipped at the left edge
+  EXPECT_EQ(surface.read_pixel(0, 199), 6);
+  EXPECT_EQ(surface.read_pixel(2, 199), 6);
+  EXPECT_EQ(surface.read_pixel(3, 199), 0);
+}
+
+TEST_F(Surface, LoadPaletteSkipsMinusOneEntries) {
+  surface.set_graphics_mode();
+  vga->dac[5] = {1, 2, 3};
+  screen::PaletteTable table{};
+  table[1] = 60 + 256 * 60 + 65536 * 60;
+  table[2] = 8 + 256 * 12 + 65536 * 20;
+  table[5] = -1;
+  table[200] = 0;
+  surface.load_palette(table);
+  EXPECT_EQ(vga->dac[1], (vga::DacRegister{60, 60, 60}));
+  EXPECT_EQ(vga->dac[2], (vga::DacRegister{8, 12, 20}));
+  EXPECT_EQ(vga->dac[5], (vga::DacRegister{1, 2, 3}));
+  for (int k = 16; k < 256; ++k) EXPECT_EQ(vga->dac[k], (vga::DacRegister{0, 0, 0})) << k;
+}
+
+TEST_F(Surface, TextModeClearsAndReportsTheSwitchBack) {
+  surface.set_graphics_mode();
+  surface.set_text_mode();
+  EXPECT_EQ(surface.mode(), screen::Mode::text);
+  EXPECT_EQ(console.clears, 1);
+  EXPECT_EQ(console.mode_changes, (std::vector<bool>{true, false}));
+  surface.set_text_colour(14);
+  EXPECT_EQ(console.colour, 14);
+}
+
+}  // namespace
