@@ -142,7 +142,7 @@ CommandResult run_command_line(std::string_view command_line) {
   std::optional<std::string> host_file;
   if (!file.empty()) {
     host_file = resolve_host_path(file);
-    if (!host_file) return {false, "Invalid drive specification"};
+    if (!host_file) return {false, "Invalid drive"};
   }
 
   IgnoreInterrupts interrupts;

@@ -25,12 +25,12 @@ constexpr ErrnoRow errno_table[] = {
     {EDQUOT, disk_full},
 };
 
-struct DescriptionRow {
+struct ErrorText {
   uint16_t code;
   const char* text;
 };
 
-constexpr DescriptionRow descriptions[] = {
+constexpr ErrorText error_texts[] = {
     {no_error, "no error"},
     {file_not_found, "file not found"},
     {path_not_found, "path not found"},
@@ -58,7 +58,7 @@ ErrnoOutcome outcome_for_errno(int error, uint16_t device_error) {
 }
 
 const char* describe_extended_error(uint16_t code) {
-  for (const DescriptionRow& row : descriptions) {
+  for (const ErrorText& row : error_texts) {
     if (row.code == code) return row.text;
   }
   // Codes we never produce ourselves; the buffer is per thread so callers can
