@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace quarzine_test {
+namespace test_support {
 
 struct ProgramOptions {
   std::vector<std::string> arguments;
@@ -110,4 +110,4 @@ inline ProgramRun run_program(const std::string& program, const ProgramOptions& 
   return run;
 }
 
-}  // namespace quarzine_test
+}  // namespace test_support
