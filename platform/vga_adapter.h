@@ -21,6 +21,15 @@ struct DacRegister {
   friend bool operator==(const DacRegister&, const DacRegister&) = default;
 };
 
+// Told when the picture in the window may have changed, so a live view can
+// redraw (at its own pace). The decoder calls it once per row it writes, the
+// screen surface once per drawing call.
+class DisplayObserver {
+ public:
+  virtual ~DisplayObserver() = default;
+  virtual void picture_changed() = 0;
+};
+
 // One observable step of the adapter, for tests that check the order of
 // register and memory accesses in the planar modes.
 struct Event {
@@ -46,6 +55,12 @@ class VgaAdapter {
 
   // When set, every planar register and memory access is appended here.
   std::vector<Event>* trace = nullptr;
+  // When set, told about changes to the picture (see DisplayObserver).
+  DisplayObserver* observer = nullptr;
+
+  void picture_changed() {
+    if (observer) observer->picture_changed();
+  }
 
   void set_map_mask(uint8_t value) {
     map_mask = value & 0x0F;
