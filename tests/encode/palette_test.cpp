@@ -5,6 +5,7 @@
 
 #include "encode/load_target_palette.h"
 #include "encode/palette_texts.h"
+#include "encode_fixture.h"
 #include "screen/screen_surface.h"
 
 namespace {
@@ -81,19 +82,9 @@ TEST(PaletteTable, ShortOrForeignTextsCountMissingDigitsAsZero) {
   EXPECT_EQ(encode::build_palette_table(""), screen::PaletteTable{});
 }
 
-struct NullConsole : console::Console {
-  void print(std::string_view) override {}
-  void set_colour(int) override {}
-  void clear_screen() override {}
-  void bell() override {}
-  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
-  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
-  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
-};
-
 TEST(LoadTargetPalette, ClearsTheGraphicsScreenAndShowsThePalette) {
   auto vga = std::make_unique<vga::VgaAdapter>();
-  NullConsole console;
+  encode_test::NullConsole console;
   screen::ScreenSurface surface(*vga, console);
   vga->linear.fill(9);
   vga->dac.fill({63, 63, 63});
