@@ -1,5 +1,6 @@
 // The built tarvo, run as a user's shell runs it: the five answers piped in,
-// MOVING.DAT compared with blocks computed from the fixture pictures.
+// MOVING.DAT compared with blocks computed from the fixture pictures; then in
+// a pseudo-terminal for the closing key and Ctrl+C.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "moving_fixture.h"
 #include "run_program.h"
+#include "terminal_session.h"
 
 namespace {
 
@@ -211,6 +213,42 @@ TEST(TarvoProgram, InputEndingAtTheClosingWaitCountsAsTheKey) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.out, session("", "", "a.gif", "a.gif", "a.gif"));
   EXPECT_EQ(folder.read("MOVING.DAT").size(), 96000u);
+}
+
+TEST(TarvoInATerminal, TheClosingWaitTakesAKeyWithoutEnterAndGivesTheTerminalBack) {
+  // A plain key, then Ctrl+C: either ends the wait once MOVING.DAT is complete.
+  for (std::string_view key : {"q", "\x03"}) {
+    test_support::TempFolder folder;
+    write_gif(folder, "a.gif", stripes());
+    test_support::TerminalSession session(tarvo_binary, folder.path());
+    ASSERT_TRUE(session.wait_for("Save-path: "));
+    session.type("\r\r");
+    for (const char* prompt : {"Gif-file to load: ", "Gif-file to load 2: ", "Gif-file to load 3: "}) {
+      ASSERT_TRUE(session.wait_for(prompt));
+      session.type("a.gif\r");
+    }
+    ASSERT_TRUE(session.wait_for("\a"));
+    ASSERT_TRUE(test_support::eventually([&] { return !(session.modes().c_lflag & (ECHO | ICANON)); }));
+    EXPECT_EQ(folder.read("MOVING.DAT").size(), 96000u);  // in place before the key
+    session.type(key);
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_TRUE(test_support::line_mode(session.modes()));
+    EXPECT_NE(session.output().find("\a\x1b[0;37m\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34))), std::string::npos)
+        << session.output();
+  }
+}
+
+TEST(TarvoInATerminal, CtrlCAtAPromptEndsTheRunBeforeAnythingIsWritten) {
+  test_support::TempFolder folder;
+  test_support::TerminalSession session(tarvo_binary, folder.path());
+  ASSERT_TRUE(session.wait_for("Save-path: "));
+  session.type("\r\r");
+  ASSERT_TRUE(session.wait_for("Gif-file to load: "));
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 130);
+  EXPECT_NE(session.output().find("*Break* in tarvo"), std::string::npos) << session.output();
+  EXPECT_TRUE(test_support::line_mode(session.modes()));
+  EXPECT_TRUE(folder.names().empty());
 }
 
 }  // namespace
