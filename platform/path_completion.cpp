@@ -67,6 +67,8 @@ struct Match {
 }  // namespace
 
 std::size_t path_word_start(std::string_view before_cursor) {
+  // Inside an open double quote blanks and commas belong to the name.
+  if (std::count(before_cursor.begin(), before_cursor.end(), '"') % 2 == 1) return before_cursor.rfind('"') + 1;
   const std::size_t last = before_cursor.find_last_of(" \t,\"");
   return last == std::string_view::npos ? 0 : last + 1;
 }

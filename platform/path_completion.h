@@ -18,8 +18,8 @@ struct PathCompletion {
 // their common start. A leading drive ("C:") is set aside; "C:\" means the root.
 PathCompletion complete_path(std::string_view word, const std::string& base = ".");
 
-// The start of the path word that ends at the cursor: after the last blank,
-// tab, comma or double quote of `before_cursor`.
+// The start of the path word that ends at the cursor: after an open double
+// quote, else after the last blank, tab, comma or double quote.
 std::size_t path_word_start(std::string_view before_cursor);
 
 }  // namespace terminal
