@@ -148,6 +148,9 @@ LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
   for (const char* key : home_keys) el_set(el, EL_BIND, key, "ed-move-to-beg", nullptr);
   for (const char* key : end_keys) el_set(el, EL_BIND, key, "ed-move-to-end", nullptr);
   el_set(el, EL_BIND, "\x1b[3~", "ed-delete-next-char", nullptr);
+  // Ctrl+C reaches the editor as a key while a line is typed, so it ends the
+  // read as an interruption whatever the program does with SIGINT meanwhile.
+  el_set(el, EL_SETTY, "-d", "-isig", nullptr);
   ioctl(self.options.out_fd, TIOCGWINSZ, &self.window);
 }
 
