@@ -18,11 +18,15 @@ struct DirectoryEntry {
 // match the DOS pattern ("*.Gif": name and extension matched separately,
 // case-blind; '?' one character, '*' the rest of the part). Hidden entries
 // (names starting with a dot) are skipped. Order: as the file system returns them.
-// On failure: nullopt and the DOS extended error in *error.
+// No match gives an empty list. On failure: nullopt and the DOS extended error
+// in *error (path not found, access denied).
 std::optional<std::vector<DirectoryEntry>> find_entries(std::string_view directory, std::string_view pattern,
                                                         uint16_t* error);
 
-// Whether `name` matches the DOS wildcard pattern.
+// Whether `name` matches the DOS wildcard pattern. The extension is the part
+// after the last dot, empty without a dot; so "*.*" matches every name and
+// "*" only names without an extension. '*' ends its part: "A*B" is "A*".
+// '?' also matches the end of a part, so "A?.GIF" matches "A.GIF".
 bool matches_pattern(std::string_view name, std::string_view pattern);
 
 // Free bytes on the drive holding `directory`; nullopt when it cannot be told.

@@ -29,6 +29,7 @@ enum ExtendedError : uint16_t {
   access_denied = 5,
   invalid_handle = 6,
   invalid_drive = 15,
+  not_same_device = 17,  // a rename across file systems
   write_protected = 19,
   general_failure = 31,
   disk_full = 39,  // reported by our write when fewer bytes fit
@@ -55,7 +56,16 @@ struct [[nodiscard]] DosResult {
 };
 
 // Injected failures. Counting starts at 1 for the first call of each kind
-// after the plan was set; 0 means "never".
+// after the plan was set; 0 means "never". An errno of 0 stands for EIO.
+//
+// Device failures (EIO, ENXIO, injected device errors) go to the handler in
+// the critical-error vector (24h) with a device error code; no handler means
+// "fail". Its answer: fail or terminate -> the call fails with fail_on_int24
+// (we never end the program from inside a file call); retry -> the call is
+// tried once more, and a second device failure fails it; ignore -> a read or
+// write goes on as if it had moved no bytes, a close as if it succeeded, an
+// open fails. An injected read or write fault hits one attempt only, so a
+// retry of it succeeds; an injected open fault hits every attempt.
 struct FaultPlan {
   unsigned fail_read_number = 0;   // this read fails ...
   int read_errno = 0;              // ... with this errno (EIO and friends reach the vector)
@@ -80,15 +90,19 @@ class DosFiles {
   DosResult open(std::string_view path, OpenAccess access);
   // 3Ch: create a file, or truncate an existing one; open for writing.
   DosResult create(std::string_view path);
+  // 5Bh: create a file that must not exist yet (file_exists otherwise); open for writing.
+  DosResult create_new(std::string_view path);
   // Open for writing at the end of the file; a missing file is created empty.
   DosResult open_append(std::string_view path);
   // 3Fh: read up to `count` bytes; the value is the number read (0 at end of file).
   DosResult read(Handle handle, void* buffer, uint16_t count);
-  // 40h: write `count` bytes; the value is the number written.
+  // 40h: write `count` bytes; the value is the number written. As in DOS, a
+  // full disk is no failure: the value is smaller than `count`, and the
+  // extended error then reads disk_full. Writing 0 bytes writes nothing.
   DosResult write(Handle handle, const void* buffer, uint16_t count);
   // 68h: flush the file's data to the disk.
   DosResult commit(Handle handle);
-  // 3Eh: close.
+  // 3Eh: close. The handle is released even when the close reports failure.
   DosResult close(Handle handle);
   // 56h: rename (replacing an existing target, as a POSIX rename does).
   DosResult rename(std::string_view from, std::string_view to);
@@ -104,19 +118,27 @@ class DosFiles {
 
   // Serve `bytes` as a read-only file under this exact DOS name (no disk access).
   void add_memory_file(std::string name, std::vector<uint8_t> bytes);
+  // Replaces the fault plan and restarts its read and write counts.
   void set_faults(const FaultPlan& plan);
 
   InterruptVectorTable& vectors() { return vectors_; }
 
  private:
   struct OpenFile;
+  enum class Settled : uint8_t { failed, retry, ignored };
   DosResult fail(uint16_t code);
-  DosResult device_failure(uint16_t device_error);
-  DosResult from_errno(int error);
+  CriticalAction ask_critical_handler(uint16_t device_error);
+  // After a failed attempt: fails the call (setting the extended error), or
+  // tells the caller to retry or to go on as if nothing was moved.
+  Settled settle(int error, uint16_t device_error, bool first_attempt, const std::string* host_path);
+  DosResult open_host(std::string_view path, int flags, OpenAccess access, bool fault_if_exists);
+  DosResult injected_open_fault();
+  DosResult add_handle(std::unique_ptr<OpenFile> file);
+  OpenFile* find(Handle handle);
 
   InterruptVectorTable& vectors_;
   uint16_t last_error_ = no_error;
-  std::map<std::string, std::vector<uint8_t>> memory_files_;
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> memory_files_;
   std::map<Handle, std::unique_ptr<OpenFile>> open_files_;
   FaultPlan faults_;
   unsigned reads_ = 0;
