@@ -92,7 +92,7 @@ struct LineEditor::Impl {
     const LineInfo* line = el_line(editline);
     const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
     const std::string_view word = before.substr(path_word_start(before));
-    const PathCompletion completion = complete_path(word, self.options.completion_base);
+    const PathCompletion completion = complete_path(word);
     if (!completion.insert.empty()) {
       if (el_insertstr(editline, completion.insert.c_str()) != 0) return CC_ERROR;
       return CC_REFRESH;

@@ -20,7 +20,6 @@ class LineEditor {
     // Asked while waiting for a key: true when Ctrl+C (our Ctrl+Break) or a
     // request to stop arrived, which ends the read as `interrupted`.
     std::function<bool()> stop_requested;
-    std::string completion_base = ".";  // host folder relative names complete in
   };
 
   // Whether a line editor can serve these descriptors (both are terminals).

@@ -1,5 +1,7 @@
 #include "platform/path_completion.h"
 
+#include "platform/dos_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -23,40 +25,13 @@ bool starts_with_case_blind(std::string_view name, std::string_view prefix) {
   return true;
 }
 
-bool equal_case_blind(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && starts_with_case_blind(a, b);
-}
-
-// The host folder one typed component names inside `folder`: the exact name
-// when it exists, else the first entry equal to it case-blind.
-std::optional<fs::path> find_component(const fs::path& folder, std::string_view component) {
-  if (component.empty() || component == "." || component == "..") return folder / std::string(component);
-  std::error_code error;
-  const fs::path exact = folder / std::string(component);
-  if (fs::is_directory(exact, error)) return exact;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (equal_case_blind(it->path().filename().string(), component) && it->is_directory(error)) return it->path();
-  }
-  return std::nullopt;
-}
-
-// The host folder a typed folder part ("PICS\OLD\", "C:\", "") names.
-std::optional<fs::path> resolve_folder(std::string_view typed, const std::string& base) {
-  fs::path folder = base;
-  if (typed.size() >= 2 && std::isalpha(static_cast<unsigned char>(typed[0])) && typed[1] == ':') typed.remove_prefix(2);
-  if (!typed.empty() && is_separator(typed.front())) {
-    folder = "/";
-    typed.remove_prefix(1);
-  }
-  while (!typed.empty()) {
-    const auto end = std::find_if(typed.begin(), typed.end(), is_separator);
-    const std::string_view component(typed.data(), static_cast<std::size_t>(end - typed.begin()));
-    const std::optional<fs::path> next = find_component(folder, component);
-    if (!next) return std::nullopt;
-    folder = *next;
-    typed.remove_prefix(std::min(typed.size(), component.size() + 1));
-  }
-  return folder;
+// The host folder a typed folder part ("PICS\OLD\", "\", "") names, found
+// the way the DOS layer finds it.
+std::optional<fs::path> resolve_folder(std::string_view typed) {
+  if (typed.empty()) return fs::path(".");
+  const std::optional<std::string> host = dos::resolve_host_path(typed);
+  if (!host) return std::nullopt;
+  return fs::path(*host);
 }
 
 struct Match {
@@ -73,17 +48,14 @@ std::size_t path_word_start(std::string_view before_cursor) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-PathCompletion complete_path(std::string_view word, const std::string& base) {
+PathCompletion complete_path(std::string_view word) {
   PathCompletion result;
   const auto last_separator = std::find_if(word.rbegin(), word.rend(), is_separator);
   const std::size_t name_start = static_cast<std::size_t>(word.rend() - last_separator);
-  // A drive without a separator ("C:PIC") names the current folder of that drive.
-  std::size_t folder_end = name_start;
-  if (folder_end == 0 && word.size() >= 2 && std::isalpha(static_cast<unsigned char>(word[0])) && word[1] == ':') {
-    folder_end = 2;
-  }
-  const std::string_view prefix = word.substr(folder_end);
-  const std::optional<fs::path> folder = resolve_folder(word.substr(0, folder_end), base);
+  // Our DOS layer names no drives, so a drive gets no completion either.
+  if (dos::has_drive_prefix(word)) return result;
+  const std::string_view prefix = word.substr(name_start);
+  const std::optional<fs::path> folder = resolve_folder(word.substr(0, name_start));
   if (!folder) return result;
 
   std::vector<Match> matches;

@@ -13,10 +13,11 @@ struct PathCompletion {
   std::vector<std::string> candidates;  // every matching name (folders end in a backslash), sorted
 };
 
-// Completes `word`, the path typed so far, relative to the host folder `base`.
+// Completes `word`, the path typed so far, relative to the current folder.
 // One match: its rest, and a backslash after a folder. Several: the rest of
-// their common start. A leading drive ("C:") is set aside; "C:\" means the root.
-PathCompletion complete_path(std::string_view word, const std::string& base = ".");
+// their common start. Folders are found as the DOS layer finds them; a path
+// with a drive ("C:") gets nothing, since the DOS layer opens no drives.
+PathCompletion complete_path(std::string_view word);
 
 // The start of the path word that ends at the cursor: after an open double
 // quote, else after the last blank, tab, comma or double quote.

@@ -11,19 +11,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of pictures: PICS\ (with OLD\ and two GIFs), Title.gif, title2.GIF, menu.gif, .hidden
+// The current folder holds pictures: PICS\ (with OLD\ and two GIFs), Title.gif, title2.GIF, menu.gif, .hidden
 struct Completion : ::testing::Test {
   fs::path root = fs::temp_directory_path() / ("quarzine_completion_" + std::to_string(::getpid()));
 
+  fs::path previous = fs::current_path();
+
   void SetUp() override {
     fs::create_directories(root / "PICS" / "OLD");
+    fs::current_path(root);
     for (const char* name : {"Title.gif", "title2.GIF", "menu.gif", ".hidden", "PICS/Back.gif", "PICS/BACK2.GIF"}) {
       std::ofstream(root / name) << "x";
     }
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(root);
+  }
 
-  terminal::PathCompletion complete(std::string_view word) { return terminal::complete_path(word, root.string()); }
+  terminal::PathCompletion complete(std::string_view word) { return terminal::complete_path(word); }
 };
 
 TEST_F(Completion, AddsOnlyWhatIsMissingAndKeepsTheTypedCase) {
@@ -55,10 +61,11 @@ TEST_F(Completion, ListsTheCandidatesWhenNothingCanBeAdded) {
   EXPECT_EQ(complete("pics\\back").candidates, (std::vector<std::string>{"Back.gif", "BACK2.GIF"}));
 }
 
-TEST_F(Completion, DrivesAndTheRoot) {
-  EXPECT_EQ(complete("C:me").insert, "nu.gif") << "a drive without a folder is the current folder";
-  const std::string absolute = (root / "PICS").string() + "\\ba";
-  EXPECT_EQ(complete("C:" + absolute).insert, "ck") << "C:\\ starts at the root";
+TEST_F(Completion, FromTheRootButNeverOnADrive) {
+  const std::string absolute = (root / "pics").string() + "\\ba";
+  EXPECT_EQ(complete(absolute).insert, "ck") << "a leading separator starts at the root";
+  EXPECT_EQ(complete("C:me").insert, "") << "the DOS layer opens no drive";
+  EXPECT_TRUE(complete("C:\\").candidates.empty());
 }
 
 TEST(PathWord, StartsAfterTheLastBlankCommaOrQuote) {

@@ -26,6 +26,7 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   SKIP_WITHOUT_TMUX();
   TmuxSession tmux(bin + "/line_editor_probe 'Save-path: ' 'Load-Path: ' 'Again: '");
   ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("C:\\PICZ");
   tmux.keys({"BSpace", "Left", "Left"});
   tmux.type("X");
@@ -39,6 +40,7 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   EXPECT_EQ(screen_line(tmux, 1), "[>C:\\PXICS\\]");
 
   ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("one two three");
   tmux.keys({"C-w"});
   tmux.type("four");
@@ -47,6 +49,7 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
 
   // History: Up brings back the last answer; Ctrl+U clears to the line start.
   ASSERT_TRUE(tmux.wait_for_text("Again:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.keys({"Up"});
   ASSERT_TRUE(tmux.wait_for_text("Again: ne two four"));
   tmux.keys({"C-u"});
@@ -60,16 +63,19 @@ TEST(LineEditorOnATerminal, PromptPrintedBeforeTheReadAndAfterRedoFromStart) {
   SKIP_WITHOUT_TMUX();
   TmuxSession tmux(bin + "/line_editor_probe 'Gif-file to load: '");
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("a,b");
   tmux.keys({"Home", "Right", "C-k"});  // edits count from the typed text, not the prompt
   tmux.type(",c");
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("Redo from start"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("abc");
   tmux.keys({"Left", "BSpace", "Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[ac]")) << tmux.screen();
   const auto lines = TmuxSession::lines(tmux.screen());
-  ASSERT_GE(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 4u) << tmux.screen();
+  SCOPED_TRACE(tmux.screen());
   EXPECT_EQ(lines[0], "Gif-file to load: a,c");
   EXPECT_EQ(lines[1], "Redo from start");
   EXPECT_EQ(lines[2], "ac") << "nothing in front of the cursor after the refusal";
@@ -84,6 +90,7 @@ TEST(LineEditorOnATerminal, TabCompletesPictureAndFolderNames) {
   std::ofstream(folder / "Pics" / "title2.gif") << "x";
   TmuxSession tmux("cd '" + folder.string() + "' && " + bin + "/line_editor_probe 'Gif-file to load: '");
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("pi");
   tmux.keys({"Tab"});
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: pics\\")) << tmux.screen();
@@ -105,6 +112,7 @@ TEST(LineEditorOnATerminal, CtrlCEndsTheReadAndRestoresTheTerminalMode) {
   TmuxSession tmux("stty -g > before.txt; " + bin + "/line_editor_probe 'Save-path: '; stty -g > after.txt; "
                    "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; rm -f before.txt after.txt");
   ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.type("abc");
   tmux.keys({"C-c"});
   ASSERT_TRUE(tmux.wait_for_text("<interrupted>")) << tmux.screen();

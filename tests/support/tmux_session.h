@@ -28,8 +28,10 @@ class TmuxSession {
     socket_ = "quarzine-test-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
     config_ = std::filesystem::temp_directory_path() / (socket_ + ".conf");
     // No status line (the program gets every row) and the pane stays after the
-    // program ends, so its last screen and exit status can be read.
-    std::ofstream(config_) << "set -g status off\nset -g remain-on-exit on\nset -g history-limit 0\n"
+    // program ends, so its last screen and exit status can be read (without
+    // tmux's "Pane is dead" note, which would scroll the screen by a line).
+    std::ofstream(config_) << "set -g status off\nset -g remain-on-exit on\nset -g remain-on-exit-format \"\"\n"
+                           << "set -g history-limit 0\n"
                            << "set -g default-terminal screen-256color\n";
     run("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + quote(command));
   }
@@ -81,6 +83,24 @@ class TmuxSession {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
       if (format(spec) == value) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Waits until the program reads keys one by one (its terminal has left line
+  // mode), so what is typed next reaches its editor and not the line discipline.
+  bool wait_for_key_input() {
+    const std::string tty = format("#{pane_tty}");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::string settings;
+      if (FILE* pipe = ::popen(("stty -F " + quote(tty) + " -a 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, got);
+        ::pclose(pipe);
+      }
+      if (settings.find("-icanon") != std::string::npos) return true;
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
