@@ -14,7 +14,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DQUARZINE_WERROR=ON
 endif
 
-BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev \
+BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
                  libgif-dev libstb-dev libedit-dev libchafa-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) tmux
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind

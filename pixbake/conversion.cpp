@@ -1,11 +1,81 @@
 #include "pixbake/conversion.h"
 
+#include <memory>
+
+#include "decoder/gif_decoder.h"
+#include "encode/load_target_palette.h"
+#include "encode/write_screen_dat.h"
+#include "encode/write_strip_dat.h"
 #include "pixbake/context.h"
+#include "pixbake/decode_picture.h"
+#include "pixbake/target_classification.h"
+#include "pixbake/upper_case.h"
 
 namespace pixbake {
+namespace {
 
-// Nothing is converted yet: the run goes straight to the exit screen.
-ConversionResult convert_picture(PixbakeContext& /*context*/, const DialogueAnswers& /*answers*/) {
+constexpr float full_screen_mark_colour = 2;
+
+ConversionResult check_break(const PixbakeContext& context) {
+  return context.breaks.arrived() ? ConversionResult::stop(RunEnd::broken()) : ConversionResult::exit_screen();
+}
+
+}  // namespace
+
+ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers& answers) {
+  if (ConversionResult r = check_break(context); r.end) return r;
+  const std::string target_name = upper_case(answers.target_name);
+  const DecodeGeometry geometry = geometry_for(target_name);
+
+  if (ConversionResult r = check_break(context); r.end) return r;
+  if (gif_workspace_paragraphs() * std::size_t{16} > sizeof(DecoderWorkspace)) {
+    return ConversionResult::stop(RunEnd::system_error("the decoder asks for more workspace than there is"));
+  }
+  const auto workspace = std::make_unique<DecoderWorkspace>();
+
+  if (ConversionResult r = check_break(context); r.end) return r;
+  const std::optional<TargetClass> target = classify_target(target_name);
+  if (!target) {
+    context.console.bell();
+    context.exit_messages.put("Invalid .dat File.");
+    return ConversionResult::exit_screen();
+  }
+
+  if (ConversionResult r = check_break(context); r.end) return r;
+  encode::load_target_palette(context.surface, target->palette_number);
+
+  if (ConversionResult r = check_break(context); r.end) return r;
+  const int16_t decoded = decode_picture(context.machine, *workspace, geometry, answers.load_path, answers.gif_name);
+
+  if (ConversionResult r = check_break(context); r.end) return r;
+  if (target->layout == Layout::moving) {
+    context.exit_messages.put("Use my program Tarvo to edit moving.dat");
+    return ConversionResult::exit_screen();
+  }
+  if (decoded != 0) {
+    // What is on the screen is no picture: the existing target file is kept.
+    context.console.bell();
+    context.exit_messages.put("Can't load picture: '" + picture_path(answers.load_path, answers.gif_name) + "' (" +
+                              gif_describe_error(gif_last_error()) + ")");
+    return ConversionResult::exit_screen();
+  }
+
+  const std::string output_path = answers.save_path + target_name;
+  if (target->layout == Layout::strip) {
+    if (const encode::WriteResult written = encode::write_strip_dat(context.surface, context.machine.dos, output_path);
+        !written.ok()) {
+      return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
+    }
+    return ConversionResult::exit_screen();
+  }
+
+  if (const encode::WriteResult written =
+          encode::write_screen_dat(context.surface, context.machine.dos, output_path, full_screen_mark_colour);
+      !written.ok()) {
+    return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
+  }
+  context.console.bell();
+  context.exit_messages.put(target_name + " saved!");
   return ConversionResult::exit_screen();
 }
 

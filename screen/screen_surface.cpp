@@ -25,6 +25,7 @@ void ScreenSurface::set_graphics_mode() {
     mode_ = Mode::graphics;
     console_.graphics_mode_changed(true);
   }
+  vga_.picture_changed();
 }
 
 void ScreenSurface::load_palette(const PaletteTable& table) {
@@ -34,6 +35,7 @@ void ScreenSurface::load_palette(const PaletteTable& table) {
     vga_.dac[k] = {static_cast<uint8_t>(packed & 63), static_cast<uint8_t>((packed >> 8) & 63),
                    static_cast<uint8_t>((packed >> 16) & 63)};
   }
+  vga_.picture_changed();
 }
 
 int ScreenSurface::read_pixel(int x, int y) const {
@@ -44,6 +46,7 @@ int ScreenSurface::read_pixel(int x, int y) const {
 void ScreenSurface::set_pixel(int x, int y, int c) {
   if (!on_screen(x, y)) return;
   vga_.linear[static_cast<std::size_t>(y * width + x)] = static_cast<uint8_t>(c & 0xFF);
+  vga_.picture_changed();
 }
 
 void ScreenSurface::draw_line(int x1, int x2, int y, int c) {
@@ -51,7 +54,9 @@ void ScreenSurface::draw_line(int x1, int x2, int y, int c) {
   if (y < 0 || y >= height) return;
   const int from = std::max(x1, 0);
   const int to = std::min(x2, width - 1);
-  for (int x = from; x <= to; ++x) set_pixel(x, y, c);
+  if (from > to) return;
+  std::fill_n(vga_.linear.begin() + y * width + from, to - from + 1, static_cast<uint8_t>(c & 0xFF));
+  vga_.picture_changed();
 }
 
 void ScreenSurface::set_text_mode() {

@@ -113,12 +113,14 @@ TEST(PixbakeProgram, TheDialogueRunsUpToThePicturePromptAndEndsOnTheExitScreen) 
       "1) MENU.DAT      2) FIXED.DAT\n";
   EXPECT_TRUE(run.out.starts_with(expected_start)) << run.out;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);  // no escape sequence on a pipe
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), 2);  // for "0" and "\n"
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), 3);  // for "0", "\n" and the failed load
   const std::string expected_end = "File: TITLE.DAT\nOk? [Y,N]\n" +
                                    std::filesystem::canonical(folder.path()).string() + "\n" +
                                    "title   .gif      \n";
   EXPECT_NE(run.out.find(expected_end), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with(" Bytes free\nGif-file to load: Title.Gif\n" + std::string(closing_lines)))
+  EXPECT_TRUE(run.out.ends_with(" Bytes free\nGif-file to load: Title.Gif\n"
+                                "\aCan't load picture: 'load/Title.Gif' (path not found)\n  \n" +
+                                std::string(closing_lines)))
       << run.out;
 }
 

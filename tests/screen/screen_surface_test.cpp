@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,35 @@ TEST_F(Surface, TextModeClearsAndReportsTheSwitchBack) {
   EXPECT_EQ(console.mode_changes, (std::vector<bool>{true, false}));
   surface.set_text_colour(14);
   EXPECT_EQ(console.colour, 14);
+}
+
+// A live view hears of every drawing call once, and of nothing that only reads.
+TEST_F(Surface, DrawingCallsTellTheDisplayObserverOnce) {
+  struct CountingObserver : vga::DisplayObserver {
+    int changes = 0;
+    void picture_changed() override { ++changes; }
+  } observer;
+  vga->observer = &observer;
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int changes;
+  };
+  const Step steps[] = {
+      {"set_graphics_mode", [&] { surface.set_graphics_mode(); }, 1},
+      {"load_palette", [&] { surface.load_palette(screen::PaletteTable{}); }, 1},
+      {"set_pixel", [&] { surface.set_pixel(3, 4, 5); }, 1},
+      {"draw_line of 8 pixels", [&] { surface.draw_line(0, 7, 9, 2); }, 1},
+      {"read_pixel", [&] { (void)surface.read_pixel(3, 4); }, 0},
+  };
+  for (const Step& step : steps) {
+    observer.changes = 0;
+    step.run();
+    EXPECT_EQ(observer.changes, step.changes) << step.what;
+  }
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(surface.read_pixel(x, 9), 2) << x;
+  EXPECT_EQ(surface.read_pixel(8, 9), 0);
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+#include "platform/line_editor.h"
+
+#include <histedit.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+
+#include "platform/path_completion.h"
+
+namespace terminal {
+namespace {
+
+constexpr int history_size = 100;
+constexpr int poll_interval_ms = 100;  // how often a wait looks at stop requests and the window size
+constexpr unsigned char ctrl_c = 3;
+
+// Keys the usual terminals send for Home and End, beyond what terminfo names.
+constexpr const char* home_keys[] = {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"};
+constexpr const char* end_keys[] = {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"};
+
+}  // namespace
+
+struct LineEditor::Impl {
+  Options options;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  EditLine* editline = nullptr;
+  History* history = nullptr;
+  std::string prompt;
+  bool interrupted = false;
+  winsize window{};
+
+  static Impl& of(EditLine* editline) {
+    void* data = nullptr;
+    el_get(editline, EL_CLIENTDATA, &data);
+    return *static_cast<Impl*>(data);
+  }
+
+  static char* prompt_text(EditLine* editline) { return of(editline).prompt.data(); }
+
+  // Reads one character, waking up now and then to see whether to stop or
+  // whether the window changed size. 1: a character, 0: end of input, -1: stop.
+  static int read_char(EditLine* editline, wchar_t* c) {
+    Impl& self = of(editline);
+    std::mbstate_t state{};
+    for (;;) {
+      if (self.options.stop_requested && self.options.stop_requested()) {
+        self.interrupted = true;
+        return -1;
+      }
+      self.follow_window_size();
+      pollfd waiting{self.options.in_fd, POLLIN, 0};
+      const int ready = poll(&waiting, 1, poll_interval_ms);
+      if (ready < 0 && errno != EINTR) return -1;
+      if (ready <= 0) continue;
+      char byte = 0;
+      const ssize_t got = ::read(self.options.in_fd, &byte, 1);
+      if (got == 0) return 0;
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return -1;
+      }
+      if (static_cast<unsigned char>(byte) == ctrl_c) {
+        self.interrupted = true;
+        return -1;
+      }
+      const std::size_t used = std::mbrtowc(c, &byte, 1, &state);
+      if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of one character follow
+      if (used == static_cast<std::size_t>(-1)) {
+        state = {};
+        *c = static_cast<unsigned char>(byte);
+      }
+      return 1;
+    }
+  }
+
+  void follow_window_size() {
+    winsize now{};
+    if (ioctl(options.out_fd, TIOCGWINSZ, &now) != 0) return;
+    if (now.ws_col != window.ws_col || now.ws_row != window.ws_row) {
+      window = now;
+      el_resize(editline);
+    }
+  }
+
+  static unsigned char complete(EditLine* editline, int) {
+    Impl& self = of(editline);
+    const LineInfo* line = el_line(editline);
+    const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+    const std::string_view word = before.substr(path_word_start(before));
+    const PathCompletion completion = complete_path(word);
+    if (!completion.insert.empty()) {
+      if (el_insertstr(editline, completion.insert.c_str()) != 0) return CC_ERROR;
+      return CC_REFRESH;
+    }
+    if (completion.candidates.size() < 2) return CC_REFRESH_BEEP;
+    self.list_candidates(completion.candidates);
+    return CC_REDISPLAY;
+  }
+
+  // The matching names in columns under the line, then the line again.
+  void list_candidates(const std::vector<std::string>& names) const {
+    std::size_t widest = 0;
+    for (const std::string& name : names) widest = std::max(widest, name.size());
+    const std::size_t cell = widest + 2;
+    const std::size_t columns = std::max<std::size_t>(1, (window.ws_col > 0 ? window.ws_col : 80) / cell);
+    std::string listing = "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      listing += names[i];
+      const bool line_end = (i + 1) % columns == 0 || i + 1 == names.size();
+      listing += line_end ? std::string("\n") : std::string(cell - names[i].size(), ' ');
+    }
+    std::fputs(listing.c_str(), out);
+    std::fflush(out);
+  }
+};
+
+bool LineEditor::usable(int in_fd, int out_fd) { return isatty(in_fd) == 1 && isatty(out_fd) == 1; }
+
+LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
+  Impl& self = *impl_;
+  self.options = std::move(options);
+  // Own streams on duplicates, so closing them leaves the program's descriptors alone.
+  self.in = fdopen(dup(self.options.in_fd), "r");
+  self.out = fdopen(dup(self.options.out_fd), "w");
+  self.editline = el_init_fd("quarzine", self.in, self.out, self.out, self.options.in_fd, self.options.out_fd,
+                             self.options.out_fd);
+  self.history = history_init();
+  HistEvent event;
+  history(self.history, &event, H_SETSIZE, history_size);
+  history(self.history, &event, H_SETUNIQUE, 1);
+
+  EditLine* el = self.editline;
+  el_set(el, EL_CLIENTDATA, &self);
+  el_set(el, EL_EDITOR, "emacs");
+  el_set(el, EL_PROMPT, &Impl::prompt_text);
+  el_set(el, EL_HIST, history, self.history);
+  el_set(el, EL_GETCFN, &Impl::read_char);
+  el_set(el, EL_ADDFN, "quarzine-complete", "Complete a file or folder name", &Impl::complete);
+  el_set(el, EL_BIND, "^I", "quarzine-complete", nullptr);
+  // Ctrl+U and Ctrl+W as in shells: clear to the line start, rub out a word.
+  el_set(el, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
+  el_set(el, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
+  for (const char* key : home_keys) el_set(el, EL_BIND, key, "ed-move-to-beg", nullptr);
+  for (const char* key : end_keys) el_set(el, EL_BIND, key, "ed-move-to-end", nullptr);
+  el_set(el, EL_BIND, "\x1b[3~", "ed-delete-next-char", nullptr);
+  // Ctrl+C reaches the editor as a key while a line is typed, so it ends the
+  // read as an interruption whatever the program does with SIGINT meanwhile.
+  el_set(el, EL_SETTY, "-d", "-isig", nullptr);
+  ioctl(self.options.out_fd, TIOCGWINSZ, &self.window);
+}
+
+LineEditor::~LineEditor() {
+  Impl& self = *impl_;
+  if (self.editline) el_end(self.editline);
+  if (self.history) history_end(self.history);
+  if (self.in) std::fclose(self.in);
+  if (self.out) std::fclose(self.out);
+}
+
+console::LineRead LineEditor::read_line(std::string_view line_so_far) {
+  Impl& self = *impl_;
+  console::LineRead result;
+  self.prompt.assign(line_so_far);
+  self.interrupted = false;
+  // Back to the line start: the editor draws the text already there as its prompt.
+  std::fputs("\r", self.out);
+  std::fflush(self.out);
+  int count = 0;
+  const char* line = el_gets(self.editline, &count);
+  if (line == nullptr || count <= 0) {
+    // Leave the cursor on a fresh line, as Enter would have.
+    std::fputs("\n", self.out);
+    std::fflush(self.out);
+    result.status = self.interrupted ? console::ReadStatus::interrupted : console::ReadStatus::end_of_input;
+    return result;
+  }
+  result.text.assign(line, static_cast<std::size_t>(count));
+  while (!result.text.empty() && (result.text.back() == '\n' || result.text.back() == '\r')) result.text.pop_back();
+  if (!result.text.empty()) {
+    HistEvent event;
+    history(self.history, &event, H_ENTER, result.text.c_str());
+  }
+  return result;
+}
+
+}  // namespace terminal

@@ -1,0 +1,170 @@
+// The line editor and the preview on a real terminal (tmux), read as a person
+// would read the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tmux_session.h"
+
+namespace {
+
+using test_support::TmuxSession;
+namespace fs = std::filesystem;
+
+const std::string bin = QUARZINE_BIN_DIR;
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
+
+std::string screen_line(TmuxSession& tmux, std::size_t row) {
+  const auto lines = TmuxSession::lines(tmux.screen());
+  return row < lines.size() ? lines[row] : std::string();
+}
+
+TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
+  SKIP_WITHOUT_TMUX();
+  TmuxSession tmux(bin + "/line_editor_probe 'Save-path: ' 'Load-Path: ' 'Again: '");
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("C:\\PICZ");
+  tmux.keys({"BSpace", "Left", "Left"});
+  tmux.type("X");
+  tmux.keys({"End"});
+  tmux.type("S\\");
+  tmux.keys({"Home"});
+  tmux.type(">");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[>C:\\PXIC")) << tmux.screen();
+  EXPECT_EQ(screen_line(tmux, 0), "Save-path: >C:\\PXICS\\") << "the prompt printed once, the answer after it";
+  EXPECT_EQ(screen_line(tmux, 1), "[>C:\\PXICS\\]");
+
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("one two three");
+  tmux.keys({"C-w"});
+  tmux.type("four");
+  tmux.keys({"C-a", "C-d", "C-e", "Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[ne two four]")) << tmux.screen();
+
+  // History: Up brings back the last answer; Ctrl+U clears to the line start.
+  ASSERT_TRUE(tmux.wait_for_text("Again:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Up"});
+  ASSERT_TRUE(tmux.wait_for_text("Again: ne two four"));
+  tmux.keys({"C-u"});
+  tmux.type("fresh");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[fresh]")) << tmux.screen();
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+}
+
+TEST(LineEditorOnATerminal, PromptPrintedBeforeTheReadAndAfterRedoFromStart) {
+  SKIP_WITHOUT_TMUX();
+  TmuxSession tmux(bin + "/line_editor_probe 'Gif-file to load: '");
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("a,b");
+  tmux.keys({"Home", "Right", "C-k"});  // edits count from the typed text, not the prompt
+  tmux.type(",c");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Redo from start"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("abc");
+  tmux.keys({"Left", "BSpace", "Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[ac]")) << tmux.screen();
+  const auto lines = TmuxSession::lines(tmux.screen());
+  ASSERT_GE(lines.size(), 4u) << tmux.screen();
+  SCOPED_TRACE(tmux.screen());
+  EXPECT_EQ(lines[0], "Gif-file to load: a,c");
+  EXPECT_EQ(lines[1], "Redo from start");
+  EXPECT_EQ(lines[2], "ac") << "nothing in front of the cursor after the refusal";
+  EXPECT_EQ(lines[3], "[ac]");
+}
+
+TEST(LineEditorOnATerminal, TabCompletesPictureAndFolderNames) {
+  SKIP_WITHOUT_TMUX();
+  const fs::path folder = fs::temp_directory_path() / ("quarzine_tab_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Pics");
+  std::ofstream(folder / "Pics" / "TITLE.GIF") << "x";
+  std::ofstream(folder / "Pics" / "title2.gif") << "x";
+  TmuxSession tmux("cd '" + folder.string() + "' && " + bin + "/line_editor_probe 'Gif-file to load: '");
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("pi");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: pics\\")) << tmux.screen();
+  tmux.type("t");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: pics\\tITLE")) << tmux.screen();
+  tmux.keys({"Tab"});  // two names start so: both are listed
+  ASSERT_TRUE(tmux.wait_for_text("title2.gif")) << tmux.screen();
+  tmux.type(".");
+  tmux.keys({"Tab", "Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[pics\\tITLE.GIF]")) << tmux.screen();
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+  fs::remove_all(folder);
+}
+
+TEST(LineEditorOnATerminal, CtrlCEndsTheReadAndRestoresTheTerminalMode) {
+  SKIP_WITHOUT_TMUX();
+  // The shell prints the terminal's settings before and after the run.
+  TmuxSession tmux("stty -g > before.txt; " + bin + "/line_editor_probe 'Save-path: '; stty -g > after.txt; "
+                   "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; rm -f before.txt after.txt");
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("abc");
+  tmux.keys({"C-c"});
+  ASSERT_TRUE(tmux.wait_for_text("<interrupted>")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("-mode")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("same-mode"), std::string::npos) << tmux.screen();
+}
+
+TEST(PreviewOnATerminal, AlternateScreenWhileShownAndBackAfterwards) {
+  SKIP_WITHOUT_TMUX();
+  TmuxSession tmux("env -u QUARZINE_NO_PREVIEW " + bin + "/preview_probe", 100, 40);
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "cursor hidden";
+  // 100 x 40 cells hold the 4:3 picture as 100 x 38 cells from row 1.
+  auto picture_rows = [](const std::string& screen) {
+    int rows = 0;
+    for (const std::string& line : TmuxSession::lines(screen)) rows += line.find("\x1b[") != std::string::npos;
+    return rows;
+  };
+  EXPECT_TRUE(tmux.wait_for([&](const std::string& s) { return picture_rows(s) == 38; }, true))
+      << picture_rows(tmux.screen(true));
+
+  tmux.resize(60, 20);
+  EXPECT_TRUE(tmux.wait_for([&](const std::string& s) { return picture_rows(s) == 20; }, true))
+      << "redrawn for the new size: " << picture_rows(tmux.screen(true));
+
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "0"));
+  ASSERT_TRUE(tmux.wait_for_text("left, shown"));
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "cursor shown again";
+  const auto lines = TmuxSession::lines(tmux.screen());
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "before") << "the normal screen is as it was";
+  tmux.keys({"Enter"});
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+}
+
+TEST(PreviewOnATerminal, NothingShownWhenAskedNotTo) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* what;
+    const char* environment;
+  };
+  const Case cases[] = {{"QUARZINE_NO_PREVIEW", "QUARZINE_NO_PREVIEW=1"}, {"TERM=dumb", "TERM=dumb"}};
+  for (const Case& c : cases) {
+    TmuxSession tmux(std::string("env ") + c.environment + " " + bin + "/preview_probe");
+    ASSERT_TRUE(tmux.wait_for_text("before")) << c.what;
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("left, not shown")) << c.what << "\n" << tmux.screen();
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0") << c.what;
+    tmux.keys({"Enter"});
+    EXPECT_EQ(tmux.wait_for_exit(), 0) << c.what;
+  }
+}
+
+}  // namespace
