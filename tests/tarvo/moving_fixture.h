@@ -2,12 +2,14 @@
 // What the tarvo tests share: fixture pictures written as GIF files, the
 // screen the decoder leaves for them, and MOVING.DAT's blocks computed
 // straight from that screen, bit by bit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gif_builder.h"
+#include "planar_reference.h"
 #include "screen_reference.h"
 #include "temp_folder.h"
 
@@ -50,21 +52,12 @@ inline gif_test::Window screen_after(const Picture& p) {
 
 inline gif_test::Window blank_screen() { return gif_test::Window{}; }
 
-// Byte `offset` of a picture block: bit 7 - k holds bit p of the colour of
-// column 8g + k, row y, where offset = 160 y + 40 p + g.
-inline uint8_t block_byte(const gif_test::Window& screen, std::size_t offset) {
-  const std::size_t y = offset / 160, p = offset % 160 / 40, g = offset % 40;
-  unsigned byte = 0;
-  for (std::size_t k = 0; k < 8; ++k) {
-    if ((screen[320 * y + 8 * g + k] >> p) & 1u) byte |= 0x80u >> k;
-  }
-  return static_cast<uint8_t>(byte);
-}
-
+// The picture block of a screen, from the shared bit-by-bit planar reference.
 inline std::string block_of(const gif_test::Window& screen) {
-  std::string block(32000, '\0');
-  for (std::size_t offset = 0; offset < block.size(); ++offset) block[offset] = static_cast<char>(block_byte(screen, offset));
-  return block;
+  planar_reference::Pixels pixels{};
+  std::copy_n(screen.begin(), pixels.size(), pixels.begin());
+  const planar_reference::Bytes block = planar_reference::expected_screen_block(pixels);
+  return std::string(block.begin(), block.end());
 }
 
 inline std::string moving_dat_of(const gif_test::Window& first, const gif_test::Window& second,
