@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,7 @@ TEST_F(TarvoRun, WithoutAPictureLoadedTheSheetPaletteStaysShown) {
 }
 
 TEST_F(TarvoRun, EachPictureThatIsNotLoadedGetsOneLineWithItsReason) {
-  // Half of the picture data of a 320 x 200 picture of colour 9: the first rows are drawn.
+  // Half of the picture data of the stripes: their first rows are drawn.
   gif_test::GifFile cut = gif_test::image_of(stripes().pixels, 320, 200, 8);
   cut.data.resize(cut.data.size() / 2);
   cut.after_data.clear();
