@@ -40,8 +40,9 @@ $(BUILD)/CMakeCache.txt:
 build: deps-build $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Writes the sample pictures (CARD.GIF, STRIP.GIF) into examples/ first.
 run: build
-	cd examples && ../$(BUILD)/bin/pixbake
+	cd examples && ../$(BUILD)/bin/make_samples . && ../$(BUILD)/bin/pixbake
 
 # The whole suite, then the whole suite again under AddressSanitizer and UBSan.
 test: deps-test test-main test-sanitize

@@ -1,2 +1,114 @@
 #include "decoder/gif_decoder.h"
-// Placeholder until the decoder lands.
+
+#include <algorithm>
+#include <cstring>
+
+#include "decoder/critical_error_trap.h"
+#include "decoder/decode_context.h"
+#include "decoder/file_buffer.h"
+#include "decoder/header_parser.h"
+#include "decoder/library_state.h"
+#include "decoder/lzw_decoder.h"
+#include "decoder/palette_programming.h"
+#include "decoder/row_writers.h"
+
+namespace {
+
+using gif::DecodeContext;
+using gif::Status;
+using gif::status_ok;
+
+constexpr uint16_t workspace_paragraphs = gif_workspace_bytes / 16;
+static_assert(workspace_paragraphs == 1972);
+
+constexpr uint16_t colour_limit_of_mode[3] = {16, 256, 256};
+
+Status record_mode(DecoderControlBlock& control, uint16_t display_mode, uint16_t screen_offset,
+                   uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom) {
+  if (display_mode > gif::mode_unchained256) return {GIF_BAD_MODE};
+  control.row_writer = display_mode;
+  control.colour_limit = colour_limit_of_mode[display_mode];
+  control.screen_offset = screen_offset;
+  control.bytes_per_row = bytes_per_row;
+  control.screen_right = screen_right;
+  control.screen_bottom = screen_bottom;
+  return status_ok;
+}
+
+Status record_palette(DecoderControlBlock& control, uint16_t palette_kind, uint16_t palette_off) {
+  if (palette_kind > 1 || (palette_kind == 0 && control.colour_limit > 16)) return {GIF_BAD_PALETTE_KIND};
+  control.palette_kind = static_cast<uint8_t>(palette_kind);
+  control.palette_off = static_cast<uint8_t>(palette_off);
+  return status_ok;
+}
+
+// Orders the edges, and clamps them to the screen; false when the window
+// misses the screen. In the 16-colour mode the window is also narrowed so a
+// row never has more whole bytes than a staging row holds.
+bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (right < 0 || left > control.screen_right || bottom < 0 || top > control.screen_bottom) return false;
+  control.clip_left = std::max<int16_t>(left, 0);
+  control.clip_top = std::max<int16_t>(top, 0);
+  control.clip_right = std::min(right, control.screen_right);
+  control.clip_bottom = std::min(bottom, control.screen_bottom);
+  if (control.row_writer == gif::mode_planar16) {
+    const int32_t first_whole_byte = (control.clip_left + 7) / 8 * 8;
+    const int32_t widest = first_whole_byte + gif::planar16_max_whole_bytes * 8 + 6;
+    if (control.clip_right > widest) control.clip_right = static_cast<int16_t>(widest);
+  }
+  return true;
+}
+
+// Steps 7 to 10: the file is open; whatever happens here, it gets closed.
+Status decode_open_file(DecodeContext& ctx) {
+  Status status = gif::fill_buffer(ctx);
+  if (status.ok()) status = gif::parse_header(ctx);
+  if (!status.ok()) return status;
+  gif::program_palette(ctx);
+  return gif::decode_image(ctx);
+}
+
+}  // namespace
+
+uint16_t gif_workspace_paragraphs() { return workspace_paragraphs; }
+
+int16_t gif_last_error() { return gif::library_state().last_error; }
+
+int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
+                   uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
+                   int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
+                   int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
+                   int16_t* colour_count) {
+  gif::LibraryState& state = gif::library_state();
+  const gif::CriticalErrorTrap trap(machine.vectors);
+  state.critical_error = 0;
+  state.last_error = GIF_OK;
+  auto fail = [&](Status status) -> int16_t {
+    state.last_error = status.code;
+    return -1;
+  };
+  if (workspace == nullptr) return fail({GIF_UNSUPPORTED});
+
+  std::memset(workspace, 0, gif_workspace_used);
+  DecodeContext ctx{machine, *workspace, colour_count, palette_copy};
+  DecoderControlBlock& control = workspace->control;
+
+  Status status = record_mode(control, display_mode, screen_offset, bytes_per_row, screen_right, screen_bottom);
+  if (status.ok()) status = record_palette(control, palette_kind, palette_off);
+  if (!status.ok()) return fail(status);
+  control.origin_x = origin_x;
+  control.origin_y = origin_y;
+  if (!normalise_clip_window(control, clip_left, clip_top, clip_right, clip_bottom)) return 0;
+
+  status = gif::open_file(ctx, name ? name : "");
+  if (!status.ok()) return fail(status);
+  status = decode_open_file(ctx);
+  int16_t result = 0;
+  if (!status.ok()) result = fail(status);
+  // A failed close is reported, but does not undo a good decode.
+  const Status closed = gif::close_file(ctx);
+  if (!closed.ok()) state.last_error = closed.code;
+  return result;
+}

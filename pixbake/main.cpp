@@ -1,1 +1,25 @@
-int main() { return 0; }
+// pixbake: turns a GIF picture into one of Quarzine's .DAT files.
+#include <cstdio>
+
+#include "pixbake/command_tail.h"
+#include "pixbake/context.h"
+#include "pixbake/pixbake_run.h"
+#include "platform/break_signal.h"
+#include "platform/machine.h"
+#include "platform/terminal_console.h"
+#include "screen/screen_surface.h"
+
+int main(int argc, char** argv) {
+  const std::string tail = pixbake::command_tail(argc, argv);
+  pixbake::RunEnd end;
+  {
+    console::BreakSignal breaks;
+    console::TerminalConsole console(&breaks);
+    Machine machine;
+    screen::ScreenSurface surface(machine.vga, console);
+    pixbake::PixbakeContext context{machine, surface, console, breaks};
+    end = pixbake::run_pixbake(context, tail);
+  }  // the terminal is given back here, before the report
+  if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
+  return end.status;
+}

@@ -7,6 +7,7 @@
 // In the 256-colour linear mode the window is `linear`: byte n of the window is
 // `linear[n]`. The planar modes address `plane[p]` through the map mask.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +88,23 @@ class VgaAdapter {
       }
     }
     record(Event::Kind::write, value, address);
+  }
+
+  // A string of CPU writes in write mode 0: `count` bytes taken `stride` apart
+  // from `source` go to consecutive window addresses from `address` (wrapping
+  // at 64 KiB). Same result and trace as one planar_write per byte; without a
+  // trace and with a full bit mask it copies plane by plane.
+  void planar_write_run(uint16_t address, const uint8_t* source, std::size_t count, std::size_t stride = 1) {
+    if (trace || bit_mask != 0xFF) {
+      for (std::size_t i = 0; i < count; ++i) planar_write(static_cast<uint16_t>(address + i), source[i * stride]);
+      return;
+    }
+    for (int p = 0; p < 4; ++p) {
+      if (!(map_mask & (1u << p))) continue;
+      uint8_t* target = plane[p].data();
+      uint16_t at = address;
+      for (std::size_t i = 0; i < count; ++i) target[at++] = source[i * stride];
+    }
   }
 
   // Video BIOS 10h/1012h: set a block of DAC registers from 6-bit r,g,b triples.

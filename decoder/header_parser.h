@@ -1,0 +1,11 @@
+#pragma once
+// Reads a GIF file from its signature to the first image descriptor: the
+// logical screen, the global colour table (into the workspace's palette
+// buffer), skipped extensions, and the image's placement and flags.
+#include "decoder/decode_context.h"
+
+namespace gif {
+
+Status parse_header(DecodeContext& ctx);
+
+}  // namespace gif

@@ -1,0 +1,200 @@
+#include "decoder/lzw_decoder.h"
+
+#include <cstring>
+
+#include "decoder/file_buffer.h"
+#include "decoder/row_output.h"
+#include "decoder/sub_blocks.h"
+
+namespace gif {
+namespace {
+
+constexpr uint32_t table_size = 4096;  // codes 0..4095
+constexpr uint32_t max_width = 12;
+constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
+constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
+
+// Sets the starting parameters that every clear code restores.
+void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
+  control.initial_width = static_cast<uint8_t>(min_code_size + 1);
+  control.initial_threshold = static_cast<uint16_t>(1u << control.initial_width);
+  control.initial_mask = static_cast<uint16_t>(control.initial_threshold - 1);
+  control.first_free_code = static_cast<uint16_t>((1u << min_code_size) + 2);
+  control.next_free_code = control.first_free_code;
+}
+
+// The code loop. Hot state lives in locals; the control block holds only the
+// starting parameters that a clear code restores.
+Status run_codes(DecodeContext& ctx, SubBlock block) {
+  DecoderControlBlock& control = ctx.control();
+  DecoderWorkspace& ws = ctx.workspace;
+  uint8_t* const base = ctx.bytes();
+
+  const uint32_t first_free = control.first_free_code;  // 6..2050
+  const uint32_t clear_code = first_free - 2;
+  const uint32_t end_code = first_free - 1;
+  uint16_t* const suffix = ws.suffix;
+  uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
+  // Strings are written backward from the stack's top. Every table code's
+  // prefix is a smaller code, so a string holds at most 4096 - first_free + 1
+  // pixels, plus one for a code equal to the next free code: never more than
+  // the stack's 4,096 bytes.
+  uint8_t* const stack_top = base + offsetof(DecoderWorkspace, stack) + sizeof(ws.stack);
+  static_assert(table_size - 6 + 2 <= sizeof(DecoderWorkspace::stack));
+  // Whole 8-byte moves may write past a string's end, but never past this.
+  uint8_t* const row_buffer_limit = ws.row_buffer + row_buffer_size;
+
+  uint8_t* const row_start = ws.row_buffer + control.row_start;
+  uint8_t* const row_end = ws.row_buffer + control.row_end;
+  uint8_t* row_write = row_start;  // row_start..row_end-1 between codes
+
+  uint8_t* position = block.position;  // next data byte; position[-1] is the current byte
+  uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
+  DataEnd data_end = block.end;
+  Status read_status = block.status;
+  uint32_t bits_left = 0;  // 0..7 unused top bits of position[-1]
+
+  uint32_t width = 0;      // 3..12
+  uint32_t mask = 0;       // 2^width - 1
+  uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
+  uint32_t next_free = 0;  // first_free..4096; 4096 = table full
+  uint32_t previous = 0;   // the previous code: a root or a table code
+  uint32_t first_pixel = 0;  // first pixel (root code) of the last string
+
+  // Takes one code of the current width; false when the data ran out first.
+  auto read_code = [&](uint32_t& code) -> bool {
+    uint32_t gathered = static_cast<uint32_t>(position[-1]) >> (8 - bits_left);
+    uint32_t count = bits_left;
+    while (count < width) {
+      if (available == 0) return false;
+      gathered |= static_cast<uint32_t>(*position++) << count;
+      count += 8;
+      if (--available == 0) {
+        const SubBlock next = finish_sub_block(ctx, position, data_end);
+        position = next.position;
+        available = next.available;
+        data_end = next.end;
+        read_status = next.status;
+        if (data_end == DataEnd::read_failed) return false;
+      }
+    }
+    code = gathered & mask;
+    bits_left = count - width;
+    return true;
+  };
+  auto ran_out = [&]() -> Status {
+    switch (data_end) {
+      case DataEnd::terminator: return status_ok;
+      case DataEnd::read_failed: return read_status;
+      default: return {GIF_END_OF_FILE};
+    }
+  };
+  // Puts the row out when it is full; true when the decode may stop.
+  auto row_filled = [&]() -> bool {
+    if (row_write != row_end) return false;
+    row_write = row_start;
+    return hand_over_row(ctx);
+  };
+
+  uint32_t code = 0;
+  for (;;) {
+    // After a clear code, and at the start of the data: the table is empty,
+    // so the code must be a root (or another clear code, or the end).
+    width = control.initial_width;
+    mask = control.initial_mask;
+    threshold = control.initial_threshold;
+    next_free = first_free;
+    do {
+      if (!read_code(code)) return ran_out();
+    } while (code == clear_code);
+    if (code == end_code) return status_ok;
+    if (code > clear_code) return {GIF_BAD_CODE};
+    *row_write++ = static_cast<uint8_t>(code);
+    if (row_filled()) return status_ok;
+    previous = first_pixel = code;
+
+    for (;;) {
+      if (!read_code(code)) return ran_out();
+      if (code < clear_code) {
+        // A root is its own one-pixel string.
+        first_pixel = code;
+        *row_write++ = static_cast<uint8_t>(code);
+        if (row_filled()) return status_ok;
+      } else {
+        uint8_t* sp = stack_top;
+        uint32_t walk = code;
+        if (code >= next_free) {
+          if (code > next_free) return {GIF_BAD_CODE};
+          // The previous string followed by its own first pixel.
+          *--sp = static_cast<uint8_t>(first_pixel);
+          walk = previous;
+        } else if (code == clear_code) {
+          break;
+        } else if (code == end_code) {
+          return status_ok;
+        }
+        while (walk >= first_free) {
+          *--sp = static_cast<uint8_t>(suffix[walk]);
+          walk = prefix[walk];
+        }
+        *--sp = static_cast<uint8_t>(walk);
+        first_pixel = walk;
+
+        // Copy the string forward into the row, handing over every row it fills.
+        const uint8_t* source = sp;
+        auto length = static_cast<std::size_t>(stack_top - sp);
+        for (;;) {
+          const auto room = static_cast<std::size_t>(row_end - row_write);
+          if (length < room) {
+            if (static_cast<std::size_t>(row_buffer_limit - row_write) >= length + 8) {
+              for (std::size_t i = 0; i < length; i += 8) std::memcpy(row_write + i, source + i, 8);
+            } else {
+              std::memcpy(row_write, source, length);
+            }
+            row_write += length;
+            break;
+          }
+          std::memcpy(row_write, source, room);
+          source += room;
+          length -= room;
+          row_write = row_end;
+          if (row_filled()) return status_ok;
+          if (length == 0) break;
+        }
+      }
+      if (next_free < table_size) {
+        prefix[next_free] = static_cast<uint16_t>(previous);
+        suffix[next_free] = static_cast<uint16_t>(first_pixel);
+        if (++next_free == threshold && width < max_width) {
+          ++width;
+          threshold <<= 1;
+          mask = mask * 2 + 1;
+        }
+      }
+      previous = code;
+    }
+  }
+}
+
+}  // namespace
+
+Status decode_image(DecodeContext& ctx) {
+  DecoderControlBlock& control = ctx.control();
+  uint8_t min_code_size = 0;
+  Status status = take_byte(ctx, min_code_size);
+  if (!status.ok()) return status;
+  if (min_code_size < min_code_size_low || min_code_size > min_code_size_high) return {GIF_UNSUPPORTED};
+  set_code_parameters(control, min_code_size);
+
+  ctx.current_row = control.image_top;
+  control.current_row = control.image_top;
+  control.row_write = control.row_start;
+
+  uint8_t count = 0;
+  status = take_byte(ctx, count);
+  if (!status.ok()) return status;
+  if (count == 0) return status_ok;  // no data at all: nothing to draw
+  return run_codes(ctx, start_sub_block(ctx, count));
+}
+
+}  // namespace gif

@@ -1,0 +1,11 @@
+#pragma once
+// Programs the display palette from the global colour table in the palette
+// buffer: the VGA DAC as one block, or the 16 EGA palette registers. Registers
+// from the colour count upward are left alone.
+#include "decoder/decode_context.h"
+
+namespace gif {
+
+void program_palette(DecodeContext& ctx);
+
+}  // namespace gif

@@ -1,0 +1,16 @@
+#pragma once
+// Packing eight neighbouring pixels into their four plane bytes: the step that
+// every planar writer repeats for each group of eight pixels it reads.
+#include <array>
+#include <cstdint>
+
+namespace encode {
+
+using PixelGroup = std::array<float, 8>;    // colour numbers, leftmost pixel first
+using PlaneBytes = std::array<uint8_t, 4>;  // plane 0 (bit value 1) .. plane 3 (bit value 8)
+
+// Byte p holds bit p of each colour, the leftmost pixel in bit 7. Only bits
+// 0..3 of a colour count: 17 packs like 1, 255 like 15.
+PlaneBytes pack_group(const PixelGroup& colours);
+
+}  // namespace encode

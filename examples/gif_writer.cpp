@@ -1,0 +1,63 @@
+#include "examples/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <memory>
+
+namespace samples {
+namespace {
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int ignored = 0;
+    EGifCloseFile(gif, &ignored);
+  }
+};
+
+struct MapFreer {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+std::string reason(const char* step, int error) {
+  const char* text = GifErrorString(error);
+  return std::string(step) + ": " + (text ? text : "unknown giflib error");
+}
+
+}  // namespace
+
+std::string write_gif(const std::string& host_path, const Picture& picture, const screen::PaletteTable& palette,
+                      int colours) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+    return "picture size does not match its pixels";
+  }
+  std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(colours, nullptr));
+  if (!map) return "colour count must be a power of two from 2 to 256";
+  for (int k = 0; k < colours; ++k) {
+    const screen::PackedColour packed = palette[static_cast<std::size_t>(k)];
+    map->Colors[k] = {static_cast<GifByteType>((packed & 63) << 2), static_cast<GifByteType>(((packed >> 8) & 63) << 2),
+                      static_cast<GifByteType>(((packed >> 16) & 63) << 2)};
+  }
+
+  int error = 0;
+  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(host_path.c_str(), false, &error));
+  if (!gif) return reason("open", error);
+  if (EGifPutScreenDesc(gif.get(), picture.width, picture.height, map->BitsPerPixel, 0, map.get()) == GIF_ERROR) {
+    return reason("screen descriptor", gif->Error);
+  }
+  if (EGifPutImageDesc(gif.get(), 0, 0, picture.width, picture.height, false, nullptr) == GIF_ERROR) {
+    return reason("image descriptor", gif->Error);
+  }
+  std::vector<GifPixelType> row(static_cast<std::size_t>(picture.width));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(picture.at(x, y) % colours);
+    }
+    if (EGifPutLine(gif.get(), row.data(), picture.width) == GIF_ERROR) return reason("pixels", gif->Error);
+  }
+  GifFileType* raw = gif.release();
+  if (EGifCloseFile(raw, &error) == GIF_ERROR) return reason("close", error);
+  return {};
+}
+
+}  // namespace samples

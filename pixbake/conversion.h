@@ -1,0 +1,37 @@
+#pragma once
+// The conversion that follows the dialogue: the picture named by the user is
+// decoded onto the screen and written as the chosen target file.
+//
+// It may: look at context.breaks between its steps and stop with
+// ConversionResult::stop(RunEnd::broken()); put its completion message into
+// context.exit_messages; report a failure it cannot show on the exit screen
+// with ConversionResult::stop(RunEnd::system_error("...")) (one line on
+// standard error, status 1). It never ends the program itself.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "pixbake/run_end.h"
+
+namespace pixbake {
+
+struct PixbakeContext;
+
+// The four answers of the dialogue, in the order they are set.
+struct DialogueAnswers {
+  std::string save_path;    // prefix of the target file; ".\" when the answer was empty
+  std::string load_path;    // prefix of the picture file; ".\" when the answer was empty
+  std::string target_name;  // from the target table, upper case
+  std::string gif_name;     // as typed
+};
+
+struct [[nodiscard]] ConversionResult {
+  std::optional<RunEnd> end;  // empty: go on to the exit screen
+
+  static ConversionResult exit_screen() { return {}; }
+  static ConversionResult stop(RunEnd run_end) { return {std::move(run_end)}; }
+};
+
+ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers& answers);
+
+}  // namespace pixbake

@@ -1,0 +1,48 @@
+#include "pixbake/pixbake_run.h"
+
+#include "pixbake/command_tail.h"
+#include "pixbake/context.h"
+#include "pixbake/dialogue.h"
+#include "pixbake/exit_screen.h"
+#include "pixbake/help_step.h"
+
+namespace pixbake {
+namespace {
+
+RunEnd exit_screen(PixbakeContext& context) {
+  if (context.breaks.arrived()) return RunEnd::broken();
+  return {show_exit_screen(context), {}};
+}
+
+RunEnd dialogue_course(PixbakeContext& context) {
+  DialogueResult dialogue = run_dialogue(context);
+  switch (dialogue.next) {
+    case DialogueResult::Next::stop:
+      return std::move(dialogue.end);
+    case DialogueResult::Next::exit_screen:
+      return exit_screen(context);
+    case DialogueResult::Next::convert:
+      break;
+  }
+  if (context.breaks.arrived()) return RunEnd::broken();
+  ConversionResult conversion = convert_picture(context, dialogue.answers);
+  if (conversion.end) return std::move(*conversion.end);
+  return exit_screen(context);
+}
+
+}  // namespace
+
+RunEnd run_pixbake(PixbakeContext& context, std::string_view tail) {
+  if (context.breaks.arrived()) return RunEnd::broken();
+  switch (choose_course(normalise_tail(tail))) {
+    case Course::credits:
+      return exit_screen(context);
+    case Course::help:
+      return run_help_step(context);
+    case Course::dialogue:
+      break;
+  }
+  return dialogue_course(context);
+}
+
+}  // namespace pixbake

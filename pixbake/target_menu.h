@@ -1,0 +1,41 @@
+#pragma once
+// The menu of the ten target files: a key picks a row, Y confirms it, N shows
+// the menu again, ESC leaves the program through the exit screen.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace pixbake {
+
+struct Target {
+  char key;               // the character that selects the row
+  std::string_view name;  // the game's file name
+};
+
+// In menu order.
+inline constexpr std::array<Target, 10> target_table{{
+    {'1', "MENU.DAT"},
+    {'2', "FIXED.DAT"},
+    {'3', "MOVING.DAT"},
+    {'4', "TITLE.DAT"},
+    {'5', "TITLE1.DAT"},
+    {'6', "TITLE2.DAT"},
+    {'7', "BACK.DAT"},
+    {'8', "GFX.DAT"},
+    {'9', "CONTROLS.DAT"},
+    {'A', "PANEL.DAT"},
+}};
+
+struct TargetChoice {
+  console::ReadStatus status = console::ReadStatus::ok;  // not ok: no choice was made
+  std::string target_name;                                // empty when the user left with ESC
+  int16_t exit_requested = 0;                             // 1 after ESC in the menu
+  bool awaiting_confirmation = false;                     // where a failed read happened
+};
+
+[[nodiscard]] TargetChoice choose_target(console::Console& console);
+
+}  // namespace pixbake

@@ -1,0 +1,203 @@
+// The LZW decode loop: the code rules, width steps, full tables, the
+// choices made for malformed data, and round trips through a plain encoder.
+#include <gtest/gtest.h>
+
+#include "decode_rig.h"
+#include "screen_reference.h"
+
+namespace gif_test {
+namespace {
+
+// A picture of `width` pixels per row in 4 colours (minimum code size 2:
+// clear 4, end 5, first free code 6, codes start 3 bits wide).
+GifFile four_colours(uint16_t width, uint16_t height, const std::vector<Code>& codes) {
+  GifFile gif;
+  gif.width = width;
+  gif.height = height;
+  gif.data = sub_blocks(pack(codes));
+  return gif;
+}
+
+struct CodeCase {
+  const char* what;
+  uint16_t width;
+  std::vector<Code> codes;
+  int16_t result;
+  int16_t error;
+  Bytes row0;  // first screen row, `width` bytes
+};
+
+void run(const CodeCase& c) {
+  SCOPED_TRACE(c.what);
+  DecodeRig rig;
+  EXPECT_EQ(rig.decode(four_colours(c.width, 1, c.codes)), c.result);
+  EXPECT_EQ(gif_last_error(), c.error);
+  EXPECT_EQ(rig.linear_row(0, 0, c.width), c.row0);
+}
+
+TEST(GifLzw, CodeRules) {
+  const CodeCase cases[] = {
+      // clear 4 | 1 | 6 = next free: "1" + its first pixel | end 5
+      {"code equal to the next free code", 3, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, 0, GIF_OK, {1, 1, 1}},
+      // clear | 1 | 2 | 6 = "1 2" (3 bits; the table reaches 8 entries) | 7 = "2 1" | end (4 bits)
+      {"table codes", 6, {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {7, 4}, {5, 4}}, 0, GIF_OK, {1, 2, 1, 2, 2, 1}},
+      // clear | 1 | 7: one above the next free code 6
+      {"code above the next free code", 2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      // clear | 1 | 2 | end: the row is one pixel short
+      {"end code in the middle of a row", 3, {{4, 3}, {1, 3}, {2, 3}, {5, 3}}, 0, GIF_OK, {0, 0, 0}},
+      // clear | clear | 3 | 2 | end
+      {"clear code after a clear code", 2, {{4, 3}, {4, 3}, {3, 3}, {2, 3}, {5, 3}}, 0, GIF_OK, {3, 2}},
+      // clear | end
+      {"end code after a clear code", 1, {{4, 3}, {5, 3}}, 0, GIF_OK, {0}},
+      // clear | 6: a table code while the table is empty
+      {"table code after a clear code", 2, {{4, 3}, {6, 3}, {1, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      // 1 | 2 | 6 | end, no clear first: read as if a clear came first, so
+      // 6 = "1 2" (not "0 1", as a table entry after the first code would make it)
+      {"data without a leading clear code", 4, {{1, 3}, {2, 3}, {6, 3}, {5, 4}}, 0, GIF_OK, {1, 2, 1, 2}},
+      // 6 | ...: no clear first, and a table code while the table is empty
+      {"table code first without a clear code", 2, {{6, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+  };
+  for (const CodeCase& c : cases) run(c);
+}
+
+TEST(GifLzw, BadCodeKeepsTheRowsAlreadyDrawn) {
+  // Minimum code size 3: clear 8, end 9, first free 10, 4-bit codes.
+  //   clear 8 | 5 | 12 (two above the next free code 10)
+  GifFile gif;
+  gif.width = 1;
+  gif.height = 3;
+  gif.table_size_field = 2;
+  gif.min_code_size = 3;
+  gif.data = sub_blocks(pack({{8, 4}, {5, 4}, {12, 4}, {9, 4}}));
+  DecodeRig rig;
+  EXPECT_EQ(rig.decode(gif), -1);
+  EXPECT_EQ(gif_last_error(), GIF_BAD_CODE);
+  EXPECT_EQ(rig.vga().linear[0], 5);
+  EXPECT_EQ(rig.vga().dac[1].red, gif.make()[13 + 3] >> 2);  // the palette was programmed
+}
+
+TEST(GifLzw, ClearCodeRestoresTheStartingWidth) {
+  // clear | 1 | 2 | 6 (3 bits; next free reaches 8) | 7 = "2 1" | 8 = "1 2 2" |
+  // clear (4 bits) | 3 | end (3 bits again)
+  const std::vector<Code> codes = {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {7, 4}, {8, 4}, {4, 4}, {3, 3}, {5, 3}};
+  DecodeRig rig;
+  //  1 | 2 | 1 2 | 2 1 | 1 2 2 | 3
+  EXPECT_EQ(rig.decode(four_colours(10, 1, codes)), 0);
+  EXPECT_EQ(rig.linear_row(0, 0, 10), (Bytes{1, 2, 1, 2, 2, 1, 1, 2, 2, 3}));
+}
+
+TEST(GifLzw, WidthsStepAtTheThresholdsAndAFullTableKeepsWorking) {
+  // Minimum code size 8: clear 256, end 257, first free 258. Only roots at
+  // first, so each code adds one entry: codes 1..255 after the clear are 9
+  // bits wide, the width is 10 once code 511 exists, 11 at 1,023, 12 once
+  // 2,047 exists; after 3,839 codes the table is full. Then, without a clear
+  // code, 12-bit codes of existing entries: 258 = "0 1", 4095 = pixels 3837, 3838.
+  WidthTracker widths(8);
+  std::vector<Code> codes = {{256, widths.width()}};
+  Bytes pixels;
+  std::vector<unsigned> widths_seen;
+  auto send = [&](uint32_t code, const Bytes& string) {
+    codes.push_back({code, widths.width()});
+    widths_seen.push_back(widths.width());
+    widths.took_code();
+    pixels.insert(pixels.end(), string.begin(), string.end());
+  };
+  for (uint32_t i = 0; i < 3839; ++i) send(i % 256, {static_cast<uint8_t>(i % 256)});
+  ASSERT_EQ(widths.next_free(), 4096u);
+  EXPECT_EQ(widths_seen[254], 9u);   // the 255th code
+  EXPECT_EQ(widths_seen[255], 10u);  // the 256th
+  EXPECT_EQ(widths_seen[766], 10u);
+  EXPECT_EQ(widths_seen[767], 11u);
+  EXPECT_EQ(widths_seen[1790], 11u);
+  EXPECT_EQ(widths_seen[1791], 12u);
+  for (int i = 0; i < 40; ++i) send(258, {0, 1});
+  for (int i = 0; i < 10; ++i) send(4095, {static_cast<uint8_t>(3837 % 256), static_cast<uint8_t>(3838 % 256)});
+  while (pixels.size() % 1000 != 0) send(7, {7});
+  codes.push_back({257, widths.width()});
+
+  GifFile gif;
+  gif.width = 1000;
+  gif.height = static_cast<uint16_t>(pixels.size() / 1000);
+  gif.table_size_field = 7;
+  gif.min_code_size = 8;
+  gif.data = sub_blocks(pack(codes));
+  DecodeRig rig;
+  rig.args.bytes_per_row = 1000;
+  rig.args.screen_right = rig.args.clip_right = 999;
+  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  EXPECT_EQ(Bytes(rig.vga().linear.begin(), rig.vga().linear.begin() + static_cast<std::ptrdiff_t>(pixels.size())),
+            pixels);
+}
+
+TEST(GifLzw, TheLongestStringFitsTheStack) {
+  // clear | 1 | 6 | 7 | ... | 4095: each code equals the next free code, so
+  // each string is one pixel longer; 4095 stands for 4,091 pixels. Then 4095
+  // again from the full table, and the end code in the middle of a row.
+  WidthTracker widths(2);
+  std::vector<Code> codes = {{4, widths.width()}};
+  std::size_t total = 0;
+  auto send = [&](uint32_t code, std::size_t length) {
+    codes.push_back({code, widths.width()});
+    widths.took_code();
+    total += length;
+  };
+  send(1, 1);
+  for (uint32_t code = 6; code < 4096; ++code) send(code, code - 4);
+  send(4095, 4091);
+  codes.push_back({5, widths.width()});
+  const auto rows = static_cast<int>(total / 1536);
+  ASSERT_NE(total % 1536, 0u);
+
+  GifFile gif;
+  gif.width = 1536;
+  gif.height = static_cast<uint16_t>(rows + 1);
+  gif.data = sub_blocks(pack(codes));
+  DecodeRig rig;
+  rig.args.origin_y = static_cast<int16_t>(-(rows - 1));  // the last whole row lands on screen row 0
+  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  EXPECT_EQ(rig.linear_row(0, 0, 321), Bytes(321, 1));
+  EXPECT_EQ(rig.linear_row(1, 1, 319), Bytes(319, 0));  // the unfinished row stays undrawn
+}
+
+// Noise with runs, so strings of every length occur.
+Bytes test_pattern(std::size_t size, unsigned colours, uint32_t seed) {
+  Bytes pixels(size);
+  uint32_t state = seed;
+  uint8_t colour = 0;
+  for (uint8_t& p : pixels) {
+    state = state * 1664525u + 1013904223u;
+    if ((state >> 28) < 5) colour = static_cast<uint8_t>((state >> 8) % colours);
+    p = colour;
+  }
+  return pixels;
+}
+
+TEST(GifLzw, RoundTripsForEveryCodeSize) {
+  struct Case {
+    unsigned min_code_size;
+    uint16_t width, height, left, top;
+    bool clear_when_full;
+  } cases[] = {
+      {2, 320, 200, 0, 0, true},   {3, 97, 61, 5, 7, true},     {4, 331, 211, 0, 0, false},
+      {5, 200, 150, 10, 3, true},  {6, 1, 300, 319, 0, true},   {7, 640, 100, 0, 0, false},
+      {8, 320, 200, 0, 0, true},   {8, 1536, 40, 0, 0, true},   {9, 64, 64, 100, 100, true},
+      {11, 300, 190, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height);
+    const Bytes pixels =
+        test_pattern(std::size_t{c.width} * c.height, 1u << std::min(c.min_code_size, 8u), c.min_code_size);
+    GifFile gif = image_of(pixels, c.width, c.height, c.min_code_size);
+    gif.data = sub_blocks(lzw_encode(pixels, c.min_code_size, c.clear_when_full));
+    gif.left = c.left;
+    gif.top = c.top;
+    DecodeRig rig;
+    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    Window expected{};
+    place_on_screen(expected, pixels, c.width, c.height, c.left, c.top);
+    EXPECT_EQ(rig.vga().linear, expected);
+  }
+}
+
+}  // namespace
+}  // namespace gif_test

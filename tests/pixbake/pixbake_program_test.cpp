@@ -1,0 +1,302 @@
+// The built pixbake, run as a user's shell runs it: piped input, then a
+// pseudo-terminal for raw keys, Ctrl+C and the terminal's modes.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+const std::string pixbake_binary = std::string(QUARZINE_BIN_DIR) + "/pixbake";
+
+constexpr std::string_view closing_lines =
+    "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n"
+    "Report problems on the project's issue tracker.\n";
+
+test_support::ProgramRun run_pixbake(const test_support::TempFolder& folder, std::vector<std::string> arguments,
+                                     std::string input = {},
+                                     std::vector<std::pair<std::string, std::string>> environment = {}) {
+  test_support::ProgramOptions options;
+  options.arguments = std::move(arguments);
+  options.input = std::move(input);
+  options.working_directory = folder.path();
+  options.environment = std::move(environment);
+  options.environment.emplace_back("TERM", "xterm");  // pipes must stay plain all the same
+  options.unset_environment = {"VISUAL"};
+  return test_support::run_program(pixbake_binary, options);
+}
+
+TEST(PixbakeProgram, TheVSwitchPrintsExactlyTheTwoClosingLines) {
+  test_support::TempFolder folder;
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"/V"}, {"/v"}, {" /V "}, {"", "/v", ""}}) {
+    const test_support::ProgramRun run = run_pixbake(folder, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_lines);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(PixbakeProgram, TwoSwitchesStartTheDialogue) {
+  test_support::TempFolder folder;
+  const test_support::ProgramRun run = run_pixbake(folder, {"/V", "/?"}, "\n\n\x1b");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Quarzine PIXBAKE - picture"));
+  EXPECT_NE(run.out.find("Save-path: "), std::string::npos);
+}
+
+TEST(PixbakeProgram, HelpRunsTheEditorOnThePresentFileOnly) {
+  test_support::TempFolder folder;
+  folder.write("stub-editor", "#!/bin/sh\nprintf '%s|' \"$@\" > editor-arguments\nexit 3\n");
+  std::filesystem::permissions(folder / "stub-editor", std::filesystem::perms::owner_all);
+  const std::pair<std::string, std::string> editor{"EDITOR", folder / "stub-editor"};
+
+  // Missing, then empty: the same message, the editor not started.
+  for (bool empty_file : {false, true}) {
+    if (empty_file) folder.write("PIXBAKE.TXT", "");
+    const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Can't find file: 'PIXBAKE.TXT'\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "editor-arguments"));
+  }
+
+  folder.write("PIXBAKE.TXT", "help\n");
+  const test_support::ProgramRun run = run_pixbake(folder, {" /? "}, {}, {editor});
+  EXPECT_EQ(run.status, 0);  // the editor's own result is not looked at
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.read("editor-arguments"), "PIXBAKE.TXT|");
+}
+
+TEST(PixbakeProgram, AnEditorThatCannotStartGetsOneLineOnStandardError) {
+  test_support::TempFolder folder;
+  folder.write("PIXBAKE.TXT", "help\n");
+  const test_support::ProgramRun run =
+      run_pixbake(folder, {"/?"}, {}, {{"EDITOR", folder / "no-such-editor"}, {"PATH", folder.path()}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+TEST(PixbakeProgram, TheDialogueRunsUpToThePicturePromptAndEndsOnTheExitScreen) {
+  test_support::TempFolder folder;
+  folder.write("title.gif", "GIF89a");
+  const test_support::ProgramRun run = run_pixbake(folder, {}, "\n\"a,b\"x\nload/\n0\n3n4yTitle.Gif\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string expected_start =
+      "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n"
+      "Report problems on the project's issue tracker.\n\n"
+      "Just type nothing or .\\ for the current directory.\n\n"
+      "Save-path: \n"
+      "Load-Path: \"a,b\"x\nRedo from start\n"
+      "Load-Path: load/\n"
+      "1) MENU.DAT      2) FIXED.DAT\n";
+  EXPECT_TRUE(run.out.starts_with(expected_start)) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);  // no escape sequence on a pipe
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), 2);  // for "0" and "\n"
+  const std::string expected_end = "File: TITLE.DAT\nOk? [Y,N]\n" +
+                                   std::filesystem::canonical(folder.path()).string() + "\n" +
+                                   "title   .gif      \n";
+  EXPECT_NE(run.out.find(expected_end), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with(" Bytes free\nGif-file to load: Title.Gif\n" + std::string(closing_lines)))
+      << run.out;
+}
+
+TEST(PixbakeProgram, EscInTheMenuShowsOnlyTheClosingLinesAfterTheMenu) {
+  test_support::TempFolder folder;
+  const test_support::ProgramRun run = run_pixbake(folder, {}, "\n\n\x1b");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("ESC) Exit Program\n\n" + std::string(closing_lines))) << run.out;
+}
+
+TEST(PixbakeProgram, EndOfInputAtAnyPromptEndsTheRunWithStatusOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Save-path"},
+      {"x\n", "Load-Path"},
+      {"x\n\n", "menu key"},  // the README's check: title, prompts and menu, then the message
+      {"x\n\n1", "Y or N"},
+      {"x\n\n1y", "picture file"},
+  };
+  test_support::TempFolder folder;
+  for (const auto& [input, awaited] : cases) {
+    const test_support::ProgramRun run = run_pixbake(folder, {}, input);
+    EXPECT_EQ(run.status, 1) << input;
+    EXPECT_FALSE(run.timed_out) << input;
+    EXPECT_TRUE(run.err.starts_with("pixbake: input ended before")) << run.err;
+    EXPECT_NE(run.err.find(awaited), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Report problems on the project's issue tracker.\n", 100), std::string::npos)
+        << "no exit screen: " << input;
+    EXPECT_EQ(run.out.find('\a'), std::string::npos) << "no bell loop: " << input;
+  }
+  const test_support::ProgramRun menu_run = run_pixbake(folder, {}, "x\n\n");
+  EXPECT_TRUE(menu_run.out.ends_with("Load-Path: \n1) MENU.DAT      2) FIXED.DAT\n"
+                                     "3) MOVING.DAT    4) TITLE.DAT\n5) TITLE1.DAT    6) TITLE2.DAT\n"
+                                     "7) BACK.DAT      8) GFX.DAT\n9) CONTROLS.DAT  A) PANEL.DAT\n\n"
+                                     "ESC) Exit Program\n\n"))
+      << menu_run.out;
+}
+
+// pixbake on the slave side of a pseudo-terminal; the test types on the master side.
+class TerminalSession {
+ public:
+  explicit TerminalSession(const std::string& folder) {
+    winsize size{25, 80, 0, 0};
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      unsetenv("NO_COLOR");
+      execl(pixbake_binary.c_str(), pixbake_binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Kept open to look at the terminal's modes after pixbake has ended.
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+  ~TerminalSession() {
+    if (child_ > 0 && status_ < 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+
+  void terminate() { kill(child_, SIGTERM); }
+  void type(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
+
+  // Reads the screen output until `text` shows up (true) or 10 seconds pass.
+  bool wait_for(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (output_.find(text, seen_) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !read_some(100)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+      }
+    }
+    seen_ = output_.find(text, seen_) + text.size();
+    return true;
+  }
+
+  // Waits for the end of pixbake; its exit status, 128 + signal for a signal.
+  int finish() {
+    while (read_some(100)) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+
+  termios modes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool read_some(int milliseconds) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, milliseconds) <= 0) return still_running();
+    char chunk[4096];
+    const ssize_t n = read(master_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    output_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  // Without reaping the child, so finish() still gets its status.
+  bool still_running() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+bool line_mode(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
+
+// The terminal's modes change a moment after the prompt is written.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
+  test_support::TempFolder folder;
+  TerminalSession session(folder.path());
+  ASSERT_TRUE(session.wait_for("Save-path: "));
+  EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;37m- picture"), std::string::npos)
+      << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("Load-Path: "));
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("ESC) Exit Program"));
+  session.type("\x1b[B");  // an arrow key rings the bell; it is not ESC
+  ASSERT_TRUE(session.wait_for("\a"));
+  session.type("4");  // no Enter
+  ASSERT_TRUE(session.wait_for("File: TITLE.DAT"));
+  EXPECT_TRUE(eventually([&] { return !(session.modes().c_lflag & (ECHO | ICANON)); }));  // a key wait: raw
+  session.type("y");
+  ASSERT_TRUE(session.wait_for("Gif-file to load: "));
+  EXPECT_TRUE(eventually([&] { return line_mode(session.modes()); }));  // a line: the terminal's own editing
+  session.type("pic.gif\r");
+  ASSERT_TRUE(session.wait_for("issue tracker."));
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(line_mode(session.modes()));
+  EXPECT_TRUE(session.output().ends_with("\x1b[0m")) << session.output();
+}
+
+TEST(PixbakeInATerminal, CtrlCStopsTheRunWithABreakReport) {
+  for (bool at_menu : {false, true}) {
+    test_support::TempFolder folder;
+    TerminalSession session(folder.path());
+    ASSERT_TRUE(session.wait_for("Save-path: "));
+    if (at_menu) {
+      session.type("\r\r");
+      ASSERT_TRUE(session.wait_for("ESC) Exit Program"));
+      ASSERT_TRUE(eventually([&] { return !(session.modes().c_lflag & ICANON); }));
+    }
+    session.type("\x03");
+    EXPECT_EQ(session.finish(), 130) << at_menu;
+    EXPECT_NE(session.output().find("*Break* in pixbake"), std::string::npos) << session.output();
+    EXPECT_TRUE(line_mode(session.modes())) << at_menu;
+  }
+}
+
+TEST(PixbakeInATerminal, TheTerminalIsGivenBackWhenPixbakeIsTerminated) {
+  test_support::TempFolder folder;
+  TerminalSession session(folder.path());
+  ASSERT_TRUE(session.wait_for("Save-path: "));
+  session.type("\r\r");
+  ASSERT_TRUE(session.wait_for("ESC) Exit Program"));
+  ASSERT_TRUE(eventually([&] { return !(session.modes().c_lflag & ICANON); }));
+  session.terminate();
+  EXPECT_EQ(session.finish(), 128 + SIGTERM);
+  EXPECT_TRUE(line_mode(session.modes()));
+}
+
+}  // namespace
