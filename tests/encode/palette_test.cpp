@@ -17,7 +17,18 @@ TEST(PaletteTexts, AreSixTextsOfSixtyFourCapitalHexDigits) {
     ASSERT_EQ(text.size(), 64u);
     for (char c : text) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << text;
   }
-  EXPECT_EQ(encode::palette_texts[3], "0000FFFFEE0E08520B6ABBB7E114999779E955D18406B004F94C666877788887");
+  // The game's own palettes, digit for digit: a slip in any one recolours its targets.
+  constexpr std::string_view game_palettes[6] = {
+      "2350DA4026603990B830277086D064B09100B100D100F100F6402560FC60CCD0",
+      "0000FFF06660AAA0AAA0BBB0E1109990137088809000B00002A0555066608880",
+      "00000020003000400051006100710081009900A900B900C900DB00EB00FBFFFF",
+      "0000FFFFEE0E08520B6ABBB7E114999779E955D18406B004F94C666877788887",
+      "0000FFFFEE0E08520B6ABBB7E114999779E955D13330B004F94C666877788887",
+      "0000777877060423053255587004444834712261420650047424333033304448",
+  };
+  for (std::size_t number = 0; number < 6; ++number) {
+    EXPECT_EQ(encode::palette_texts[number], game_palettes[number]) << number;
+  }
 }
 
 TEST(PaletteTable, WorkedExamples) {
