@@ -60,6 +60,11 @@ class TmuxSession {
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
+  // Appends every byte the program writes from now on to `file`, so a test can
+  // see screens that come and go faster than it can look.
+  void record_output(const std::filesystem::path& file) {
+    run("pipe-pane -o -t main: " + quote("cat >> " + quote(file.string())));
+  }
   void resize(int columns, int rows) {
     run("resize-window -t main: -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
