@@ -1,4 +1,6 @@
 #include "decoder/gif_decoder.h"
+
+#include <cstdio>
 #include "platform/dos_files.h"
 
 namespace {
@@ -11,10 +13,10 @@ struct Description {
 constexpr Description descriptions[] = {
     {GIF_OK, "no error"},
     {GIF_END_OF_FILE, "unexpected end of file"},
-    {GIF_BAD_CODE, "corrupt picture data"},
+    {GIF_BAD_CODE, "bad LZW code"},
     {GIF_NOT_GIF, "not a GIF file"},
     {GIF_TOO_MANY_COLOURS, "too many colours for this display mode"},
-    {GIF_UNSUPPORTED, "unsupported GIF picture"},
+    {GIF_UNSUPPORTED, "unsupported picture: no image, a local colour table or wider than 1,536 pixels"},
     {GIF_BAD_MODE, "unknown display mode"},
     {GIF_BAD_PALETTE_KIND, "unknown palette kind for this display mode"},
 };
@@ -35,9 +37,15 @@ const char* gif_describe_error(int16_t code) {
     if (d.code == code) return d.text;
   }
   if (code > GIF_DOS_ERROR_BASE) return dos::describe_extended_error(static_cast<uint16_t>(code - GIF_DOS_ERROR_BASE));
-  for (const Description& d : device_errors) {
-    if (d.code == code) return d.text;
+  // Device errors read "disk error N (what)"; that text stays valid until the next call.
+  static thread_local char device_text[64];
+  if (code > 0 && code < 256) {
+    const char* what = "device error";
+    for (const Description& d : device_errors) {
+      if (d.code == code) what = d.text;
+    }
+    std::snprintf(device_text, sizeof device_text, "disk error %d (%s)", code, what);
+    return device_text;
   }
-  if (code > 0 && code < 256) return "disk or device error";
   return "unknown error";
 }

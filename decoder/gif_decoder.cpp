@@ -10,7 +10,6 @@
 #include "decoder/library_state.h"
 #include "decoder/lzw_decoder.h"
 #include "decoder/palette_programming.h"
-#include "decoder/row_writers.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ Status record_palette(DecoderControlBlock& control, uint16_t palette_kind, uint1
 }
 
 // Orders the edges, and clamps them to the screen; false when the window
-// misses the screen. In the 16-colour mode the window is also narrowed so a
-// row never has more whole bytes than a staging row holds.
+// misses the screen.
 bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -53,11 +51,6 @@ bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t t
   control.clip_top = std::max<int16_t>(top, 0);
   control.clip_right = std::min(right, control.screen_right);
   control.clip_bottom = std::min(bottom, control.screen_bottom);
-  if (control.row_writer == gif::mode_planar16) {
-    const int32_t first_whole_byte = (control.clip_left + 7) / 8 * 8;
-    const int32_t widest = first_whole_byte + gif::planar16_max_whole_bytes * 8 + 6;
-    if (control.clip_right > widest) control.clip_right = static_cast<int16_t>(widest);
-  }
   return true;
 }
 

@@ -38,7 +38,35 @@ int16_t gif_last_error();
 //
 // palette_copy: null, or a buffer of 3 bytes per colour that receives the
 // global colour table as it stands in the file. colour_count: receives the
-// colour count (negated when there is no global table).
+// colour count (negated when there is no global table); null: not written.
+// A null workspace fails with GIF_UNSUPPORTED; a null name is an empty one.
+//
+// Malformed pictures are refused or ended, never guessed at:
+// - an image of width or height 0, and a minimum code size outside 2..11
+//   (below 2 there is no room for codes beyond clear and end; above 11 the
+//   first free code lies past the 4,096-entry table), fail with
+//   GIF_UNSUPPORTED; the palette has been programmed by the time the code
+//   size is read;
+// - a zero-length sub-block before the end code ends the image as the end
+//   code would; the code reader never takes bytes past the current
+//   sub-block, and a file that ends inside the data fails with
+//   GIF_END_OF_FILE only once another data byte is needed;
+// - the code after a clear code must be a root: another clear code is read
+//   as a clear code, the end code ends the image, any other code from the
+//   clear code up fails with GIF_BAD_CODE;
+// - data that do not begin with a clear code are read as if they did (the
+//   first code is a root pixel and adds no table entry);
+// - no string can outgrow the 4,096-byte stack: every table entry's prefix
+//   is a smaller code, so chains are at most 4,092 pixels long;
+// - in display mode 0 a row is cut after 80 whole bytes and a partial one
+//   (at most 654 pixels), which is all the staging rows hold;
+// - rows of a malformed file beyond the image keep going down (interlaced:
+//   below the image, two apart) but stop growing once they can never be seen.
+// Row and column arithmetic is done without 16-bit wrap, so an image placed
+// past row 32,767 stays invisible rather than reappearing at the top.
+//
+// A failed close sets the last error even after a failed decode, and leaves
+// the result alone: 0 after a good decode.
 int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
                    uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,

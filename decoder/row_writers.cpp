@@ -84,8 +84,8 @@ void write_planar16(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pix
     count -= lead;
     ++address;
   }
-  // The clip window is narrowed so that no row has more whole bytes than a
-  // staging row holds; this keeps even a corrupted window from overrunning it.
+  // A row is cut after 80 whole bytes and a partial one: the staging rows
+  // hold no more, and a 16-colour screen is no wider than 640 pixels.
   count = std::min(count, planar16_max_whole_bytes * 8 + 7);
   control.pixels_to_place = static_cast<uint16_t>(count);
 

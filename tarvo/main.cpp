@@ -1,1 +1,25 @@
-int main() { return 0; }
+// tarvo: builds Quarzine's MOVING.DAT from three GIF pictures.
+#include <cstdio>
+
+#include "platform/break_signal.h"
+#include "platform/machine.h"
+#include "platform/terminal_console.h"
+#include "screen/screen_surface.h"
+#include "tarvo/context.h"
+#include "tarvo/tarvo_run.h"
+
+int main() {  // tarvo takes no arguments; any that are given are ignored
+  tarvo::RunEnd end;
+  {
+    // Ctrl+C only ends a read that is waiting; it never cuts a write short,
+    // so no temporary file is left behind.
+    console::BreakSignal breaks;
+    console::TerminalConsole console(&breaks);
+    Machine machine;
+    screen::ScreenSurface surface(machine.vga, console);
+    tarvo::TarvoContext context{machine, surface, console};
+    end = tarvo::run_tarvo(context);
+  }  // the terminal is given back here, before the report
+  if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
+  return end.status;
+}

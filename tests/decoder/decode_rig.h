@@ -6,28 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "decoder/gif_decode_settings.h"
 #include "decoder/gif_decoder.h"
 #include "gif_builder.h"
 #include "platform/machine.h"
 
 namespace gif_test {
 
-struct DecodeArgs {
-  uint16_t display_mode = 1;
-  uint16_t screen_offset = 0;
-  uint16_t bytes_per_row = 320;
-  int16_t screen_right = 320;
-  int16_t screen_bottom = 200;
-  int16_t clip_left = 0;
-  int16_t clip_top = 0;
-  int16_t clip_right = 320;
-  int16_t clip_bottom = 200;
-  int16_t origin_x = 0;
-  int16_t origin_y = 0;
-  uint16_t palette_kind = 1;
-  uint16_t palette_off = 0;
-  uint8_t* palette_copy = nullptr;
-};
+using DecodeArgs = GifDecodeSettings;
 
 struct DecodeRig {
   std::unique_ptr<Machine> machine = std::make_unique<Machine>();
@@ -40,10 +26,7 @@ struct DecodeRig {
   void add_file(const std::string& name, const Bytes& bytes) { machine->dos.add_memory_file(name, bytes); }
 
   int16_t decode_file(const char* name) {
-    return gif_decode(*machine, workspace.get(), name, args.display_mode, args.screen_offset, args.bytes_per_row,
-                      args.screen_right, args.screen_bottom, args.clip_left, args.clip_top, args.clip_right,
-                      args.clip_bottom, args.origin_x, args.origin_y, args.palette_kind, args.palette_off,
-                      args.palette_copy, &colour_count);
+    return gif_decode(*machine, workspace.get(), name, args, &colour_count);
   }
   int16_t decode(const Bytes& bytes) {
     add_file("PIC.GIF", bytes);

@@ -192,7 +192,7 @@ TEST(GifDecodeCall, DeviceErrorOnOpenIsReportedWithoutAPrompt) {
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(small_picture()), -1);
   EXPECT_EQ(gif_last_error(), dos::device_not_ready);
-  EXPECT_STREQ(gif_describe_error(gif_last_error()), "drive not ready");
+  EXPECT_STREQ(gif_describe_error(gif_last_error()), "disk error 2 (drive not ready)");
 }
 
 TEST(GifDecodeCall, ReadFailuresEndTheDecodeWhereverTheyHappen) {

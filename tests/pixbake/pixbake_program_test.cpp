@@ -18,9 +18,13 @@
 #include <thread>
 
 #include "run_program.h"
+#include "terminal_session.h"
 #include "temp_folder.h"
 
 namespace {
+
+using test_support::eventually;
+using test_support::line_mode;
 
 const std::string pixbake_binary = std::string(QUARZINE_BIN_DIR) + "/pixbake";
 
@@ -154,102 +158,9 @@ TEST(PixbakeProgram, EndOfInputAtAnyPromptEndsTheRunWithStatusOne) {
       << menu_run.out;
 }
 
-// pixbake on the slave side of a pseudo-terminal; the test types on the master side.
-class TerminalSession {
- public:
-  explicit TerminalSession(const std::string& folder) {
-    winsize size{25, 80, 0, 0};
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm", 1);
-      unsetenv("NO_COLOR");
-      execl(pixbake_binary.c_str(), pixbake_binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Kept open to look at the terminal's modes after pixbake has ended.
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-  }
-  ~TerminalSession() {
-    if (child_ > 0 && status_ < 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    close(master_);
-    close(slave_);
-  }
-
-  void terminate() { kill(child_, SIGTERM); }
-  void type(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
-
-  // Reads the screen output until `text` shows up (true) or 10 seconds pass.
-  bool wait_for(std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output_.find(text, seen_) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !read_some(100)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-      }
-    }
-    seen_ = output_.find(text, seen_) + text.size();
-    return true;
-  }
-
-  // Waits for the end of pixbake; its exit status, 128 + signal for a signal.
-  int finish() {
-    while (read_some(100)) {
-    }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return status_;
-  }
-
-  termios modes() const {
-    termios t{};
-    tcgetattr(slave_, &t);
-    return t;
-  }
-  const std::string& output() const { return output_; }
-
- private:
-  bool read_some(int milliseconds) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return still_running();
-    char chunk[4096];
-    const ssize_t n = read(master_, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    output_.append(chunk, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  // Without reaping the child, so finish() still gets its status.
-  bool still_running() const {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t child_ = -1;
-  int status_ = -1;
-  std::string output_;
-  std::size_t seen_ = 0;
-};
-
-bool line_mode(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
-
-// The terminal's modes change a moment after the prompt is written.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
   test_support::TempFolder folder;
-  TerminalSession session(folder.path());
+  test_support::TerminalSession session(pixbake_binary, folder.path());
   ASSERT_TRUE(session.wait_for("Save-path: "));
   EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;37m- picture"), std::string::npos)
       << session.output();
@@ -276,7 +187,7 @@ TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
 TEST(PixbakeInATerminal, CtrlCStopsTheRunWithABreakReport) {
   for (bool at_menu : {false, true}) {
     test_support::TempFolder folder;
-    TerminalSession session(folder.path());
+    test_support::TerminalSession session(pixbake_binary, folder.path());
     ASSERT_TRUE(session.wait_for("Save-path: "));
     if (at_menu) {
       session.type("\r\r");
@@ -292,7 +203,7 @@ TEST(PixbakeInATerminal, CtrlCStopsTheRunWithABreakReport) {
 
 TEST(PixbakeInATerminal, TheTerminalIsGivenBackWhenPixbakeIsTerminated) {
   test_support::TempFolder folder;
-  TerminalSession session(folder.path());
+  test_support::TerminalSession session(pixbake_binary, folder.path());
   ASSERT_TRUE(session.wait_for("Save-path: "));
   session.type("\r\r");
   ASSERT_TRUE(session.wait_for("ESC) Exit Program"));

@@ -1,0 +1,37 @@
+#include "tarvo/moving_dat_build.h"
+
+#include "encode/write_moving_strip.h"
+#include "platform/replacing_file.h"
+#include "tarvo/picture_decode.h"
+#include "tarvo/texts.h"
+
+namespace tarvo {
+
+BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, DecoderWorkspace& workspace) {
+  BuildResult result;
+  const std::string output_path = answers.save_path + std::string(target_name);
+  const auto failed = [&](uint16_t error) {
+    result.written = encode::write_failure(output_path, error);
+    return std::move(result);
+  };
+
+  // The new file starts empty, so a missing or read-only folder shows before any decode.
+  dos::ReplacingFile file(context.machine.dos, output_path);
+  if (const dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
+
+  for (std::size_t i = 0; i < answers.gif_names.size(); ++i) {
+    const std::string picture_path = answers.load_path + answers.gif_names[i];
+    const PictureOutcome outcome = decode_picture(context.machine, context.surface, workspace, picture_path);
+    if (!outcome.loaded()) {
+      result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew});
+    }
+    const encode::WriteResult appended = encode::write_moving_strip(
+        context.surface, context.machine.dos, file.temporary_path(), moving_channel_number);
+    if (!appended.ok()) return failed(appended.error);
+  }
+
+  if (const dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
+  return result;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,34 @@
+#include "tarvo/picture_decode.h"
+
+#include "decoder/gif_decode_settings.h"
+
+namespace tarvo {
+namespace {
+
+// Every tarvo decode uses the programs' usual settings.
+constexpr GifDecodeSettings settings{};
+
+bool any_pixel_drawn(const screen::ScreenSurface& surface) {
+  for (int y = 0; y < screen::height; ++y) {
+    for (int x = 0; x < screen::width; ++x) {
+      if (surface.read_pixel(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
+                              const std::string& picture_path) {
+  int16_t colour_count = 0;  // filled by the decoder, never read
+  // c_str() is the zero-terminated name the decoder expects.
+  const int16_t result =
+      gif_decode(machine, &workspace, picture_path.c_str(), settings, &colour_count);
+  if (result == 0) return {};
+  const int16_t error = gif_last_error();
+  // A failure without a code of its own still counts as a failure.
+  return {error == GIF_OK ? static_cast<int16_t>(GIF_UNSUPPORTED) : error, any_pixel_drawn(surface)};
+}
+
+}  // namespace tarvo

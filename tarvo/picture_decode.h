@@ -1,0 +1,30 @@
+#pragma once
+// One picture of MOVING.DAT decoded onto the graphics screen, with the decoder
+// settings that are the same for all three: the 256-colour linear mode, the
+// whole 320 x 200 screen as the window, the picture at the top left, and the
+// GIF's own colours programmed into the colour registers.
+#include <cstdint>
+#include <string>
+
+#include "decoder/gif_decoder.h"
+#include "screen/screen_surface.h"
+
+namespace tarvo {
+
+struct PictureOutcome {
+  int16_t error = GIF_OK;  // gif_last_error() of a failed decode; GIF_OK when the picture was loaded
+  // Some pixel of the 320 x 200 area is not colour 0 after the decode. The
+  // screen is all colour 0 before each decode, so this tells a failed decode
+  // that drew rows from one that drew nothing (a picture drawn only in colour
+  // 0 counts as nothing drawn: its block is blank either way).
+  bool drew = false;
+
+  bool loaded() const { return error == GIF_OK; }
+};
+
+// Decodes the file at `picture_path` (load prefix and name as typed) into the
+// screen; the screen must be in graphics mode and all colour 0.
+PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
+                              const std::string& picture_path);
+
+}  // namespace tarvo
