@@ -113,7 +113,8 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
 
   // The conversion takes a blink: the recorded bytes show what was on screen.
-  const std::string bytes = read_file(recording);
+  const std::string bytes = TmuxSession::recorded(
+      recording, [](const std::string& b) { return b.find(contact_line, b.find("saved!")) != std::string::npos; });
   const std::size_t entered = bytes.find("\x1b[?1049h\x1b[?25l");
   const std::size_t frame = bytes.find("\x1b[?2026h", entered);
   const std::size_t left = bytes.find("\x1b[?25h\x1b[?1049l", entered);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,18 @@ class TmuxSession {
   // see screens that come and go faster than it can look.
   void record_output(const std::filesystem::path& file) {
     run("pipe-pane -o -t main: " + quote("cat >> " + quote(file.string())));
+  }
+  // What was recorded so far, once `ready` holds for it or the deadline passes
+  // (the bytes reach the file a moment after the screen).
+  static std::string recorded(const std::filesystem::path& file, const std::function<bool(const std::string&)>& ready,
+                              std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      if (ready(bytes) || std::chrono::steady_clock::now() > end) return bytes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   void resize(int columns, int rows) {
     run("resize-window -t main: -x " + std::to_string(columns) + " -y " + std::to_string(rows));
