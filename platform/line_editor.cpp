@@ -145,7 +145,8 @@ LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
   el_set(el, EL_PROMPT, &Impl::prompt_text);
   el_set(el, EL_HIST, history, self.history);
   el_set(el, EL_GETCFN, &Impl::read_char);
-  el_set(el, EL_ADDFN, "quarzine-complete", "Complete a file or folder name", &Impl::complete);
+  // The wide call keeps these static names; the narrow one copies them and never frees the copies.
+  el_wset(el, EL_ADDFN, L"quarzine-complete", L"Complete a file or folder name", &Impl::complete);
   el_set(el, EL_BIND, "^I", "quarzine-complete", nullptr);
   // Ctrl+U and Ctrl+W as in shells: clear to the line start, rub out a word.
   el_set(el, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
