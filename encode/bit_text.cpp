@@ -63,9 +63,7 @@ BitText to_bit_text(float colour_number) {
 int bit_text_value(std::string_view text) {
   int sum = 0;
   const std::size_t positions = text.size() < 8 ? text.size() : 8;
-  for (std::size_t i = 0; i < positions; ++i) {
-    if (text[i] == '1') sum += 128 >> i;
-  }
+  for (std::size_t i = 0; i < positions; ++i) sum += (text[i] == '1') ? (128 >> i) : 0;
   return sum;
 }
 

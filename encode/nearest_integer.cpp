@@ -4,7 +4,11 @@
 
 namespace encode {
 
-int32_t nearest_int32(float n) {
+int32_t nearest_int32_slow(float n) {
+  if (n > -2147483648.0f && n < 2147483648.0f) {
+    // The default rounding mode (never changed here) rounds halves to even.
+    return static_cast<int32_t>(std::lrint(n));
+  }
   if (!std::isfinite(n)) return 0;
   // Every float is exact in double, so the halfway test below is exact too.
   const double value = n;

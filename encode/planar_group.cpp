@@ -5,15 +5,16 @@
 namespace encode {
 
 PlaneBytes pack_group(const PixelGroup& colours) {
-  std::array<BitText, 8> bits;
-  for (std::size_t k = 0; k < bits.size(); ++k) bits[k] = to_bit_text(colours[k]);
-
+  // plane_text[p] joins character 4 - p of the eight bit texts: character 4
+  // is bit 0 of a colour, character 1 bit 3.
+  char plane_text[4][8];
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const BitText bits = to_bit_text(colours[k]);
+    for (std::size_t p = 0; p < 4; ++p) plane_text[p][k] = bits.at(4 - p);
+  }
   PlaneBytes planes{};
   for (std::size_t p = 0; p < planes.size(); ++p) {
-    // Character 4 of a bit text is bit 0 of its colour, character 1 is bit 3.
-    char plane_text[8];
-    for (std::size_t k = 0; k < bits.size(); ++k) plane_text[k] = bits[k].at(4 - p);
-    planes[p] = static_cast<uint8_t>(bit_text_value(std::string_view(plane_text, 8)));
+    planes[p] = static_cast<uint8_t>(bit_text_value(std::string_view(plane_text[p], 8)));
   }
   return planes;
 }

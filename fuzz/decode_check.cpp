@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "decoder/gif_decoder.h"
@@ -36,10 +37,12 @@ Outcome run(Machine& machine, DecoderWorkspace& workspace, const DecodeArguments
   return outcome;
 }
 
-std::unique_ptr<Machine> make_machine(std::span<const uint8_t> file, int& handler_context) {
-  auto machine = std::make_unique<Machine>();
-  machine->vectors.vector[dos::critical_error_interrupt] = {callers_handler, &handler_context};
-  machine->dos.add_memory_file(file_name, std::vector<uint8_t>(file.begin(), file.end()));
+// A fresh machine in reused storage: rebuilding it in place costs a few
+// clears instead of fresh pages for every input.
+Machine& fresh_machine(std::optional<Machine>& storage, std::span<const uint8_t> file, int& handler_context) {
+  Machine& machine = storage.emplace();
+  machine.vectors.vector[dos::critical_error_interrupt] = {callers_handler, &handler_context};
+  machine.dos.add_memory_file(file_name, std::vector<uint8_t>(file.begin(), file.end()));
   return machine;
 }
 
@@ -95,10 +98,12 @@ std::string check_decode(const DecodeArguments& arguments, std::span<const uint8
   auto workspace = std::make_unique<DecoderWorkspace>();
   std::memset(static_cast<void*>(workspace.get()), untouched, sizeof(DecoderWorkspace));
 
+  static std::optional<Machine> first_storage;
+  static std::optional<Machine> second_storage;
   int handler_context = 0;
-  auto machine = make_machine(file, handler_context);
-  const Outcome first = run(*machine, *workspace, arguments);
-  std::string problem = check_outcome(arguments, first, *machine, handler_context);
+  Machine& machine = fresh_machine(first_storage, file, handler_context);
+  const Outcome first = run(machine, *workspace, arguments);
+  std::string problem = check_outcome(arguments, first, machine, handler_context);
   if (!problem.empty()) return problem;
   if (std::any_of(std::begin(workspace->tail), std::end(workspace->tail), [](uint8_t b) { return b != untouched; })) {
     return "the decoder wrote past the first 31,526 bytes of its workspace";
@@ -106,13 +111,13 @@ std::string check_decode(const DecodeArguments& arguments, std::span<const uint8
 
   // Nothing carries over from one decode to the next: the same file on a fresh
   // machine with the dirty workspace must give the same result and screen.
-  auto again = make_machine(file, handler_context);
-  const Outcome second = run(*again, *workspace, arguments);
+  Machine& again = fresh_machine(second_storage, file, handler_context);
+  const Outcome second = run(again, *workspace, arguments);
   if (second.result != first.result || second.last_error != first.last_error ||
       second.colour_count != first.colour_count || second.copy != first.copy) {
     return "a second decode with the used workspace ended differently (" + std::to_string(first.last_error) +
            " then " + std::to_string(second.last_error) + ")";
   }
-  if (!same_screen(machine->vga, again->vga)) return "a second decode with the used workspace drew differently";
+  if (!same_screen(machine.vga, again.vga)) return "a second decode with the used workspace drew differently";
   return "";
 }
