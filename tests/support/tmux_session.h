@@ -56,8 +56,8 @@ class TmuxSession {
   // The visible screen, one line per row; with `colours` it keeps the escape sequences.
   std::string screen(bool colours = false) { return output("capture-pane -p -t main:" + std::string(colours ? " -e" : "")); }
   // A tmux format, such as "#{alternate_on}" or "#{cursor_flag}".
-  std::string format(const std::string& spec) {
-    std::string value = output("display-message -p -t main: " + quote(spec));
+  std::string format(const std::string& text) {
+    std::string value = output("display-message -p -t main: " + quote(text));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
@@ -96,11 +96,11 @@ class TmuxSession {
   bool wait_for_text(const std::string& text) {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
-  bool wait_for_format(const std::string& spec, const std::string& value,
+  bool wait_for_format(const std::string& text, const std::string& value,
                        std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-      if (format(spec) == value) return true;
+      if (format(text) == value) return true;
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
