@@ -46,6 +46,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
 
   if (ConversionResult r = check_break(context); r.end) return r;
   const int16_t decoded = decode_picture(context.machine, *workspace, geometry, answers.load_path, answers.gif_name);
+  context.surface.present();
 
   if (ConversionResult r = check_break(context); r.end) return r;
   if (target->layout == Layout::moving) {
@@ -62,18 +63,16 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
 
   const std::string output_path = answers.save_path + target_name;
   if (target->layout == Layout::strip) {
-    if (const encode::WriteResult written = encode::write_strip_dat(context.surface, context.machine.dos, output_path);
-        !written.ok()) {
-      return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
-    }
+    const encode::WriteResult written = encode::write_strip_dat(context.surface, context.machine.dos, output_path);
+    context.surface.present();
+    if (!written.ok()) return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
     return ConversionResult::exit_screen();
   }
 
-  if (const encode::WriteResult written =
-          encode::write_screen_dat(context.surface, context.machine.dos, output_path, full_screen_mark_colour);
-      !written.ok()) {
-    return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
-  }
+  const encode::WriteResult written =
+      encode::write_screen_dat(context.surface, context.machine.dos, output_path, full_screen_mark_colour);
+  context.surface.present();
+  if (!written.ok()) return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
   context.console.bell();
   context.exit_messages.put(target_name + " saved!");
   return ConversionResult::exit_screen();

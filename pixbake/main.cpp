@@ -6,7 +6,7 @@
 #include "pixbake/pixbake_run.h"
 #include "platform/break_signal.h"
 #include "platform/machine.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal_session.h"
 #include "screen/screen_surface.h"
 
 int main(int argc, char** argv) {
@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
   pixbake::RunEnd end;
   {
     console::BreakSignal breaks;
-    console::TerminalConsole console(&breaks);
     Machine machine;
-    screen::ScreenSurface surface(machine.vga, console);
-    pixbake::PixbakeContext context{machine, surface, console, breaks};
+    terminal::TerminalSession terminal(machine.vga, &breaks);
+    screen::ScreenSurface surface(machine.vga, terminal.console());
+    pixbake::PixbakeContext context{machine, surface, terminal.console(), breaks};
     end = pixbake::run_pixbake(context, tail);
   }  // the terminal is given back here, before the report
   if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());

@@ -51,6 +51,9 @@ class Console {
 
   // The graphics screen is being shown (true) or the text screen is back (false).
   virtual void graphics_mode_changed(bool /*graphics*/) {}
+  // A step that changed the graphics screen (a decode, a writer) has ended:
+  // a live view of the screen shows it as it is now.
+  virtual void present_graphics() {}
 };
 
 }  // namespace console

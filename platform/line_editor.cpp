@@ -53,16 +53,21 @@ struct LineEditor::Impl {
         return -1;
       }
       self.follow_window_size();
-      pollfd waiting{self.options.in_fd, POLLIN, 0};
-      const int ready = poll(&waiting, 1, poll_interval_ms);
-      if (ready < 0 && errno != EINTR) return -1;
-      if (ready <= 0) continue;
       char byte = 0;
-      const ssize_t got = ::read(self.options.in_fd, &byte, 1);
-      if (got == 0) return 0;
-      if (got < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        return -1;
+      const int ahead = self.options.typed_ahead ? self.options.typed_ahead() : -1;
+      if (ahead >= 0) {
+        byte = static_cast<char>(ahead);
+      } else {
+        pollfd waiting{self.options.in_fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, poll_interval_ms);
+        if (ready < 0 && errno != EINTR) return -1;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(self.options.in_fd, &byte, 1);
+        if (got == 0) return 0;
+        if (got < 0) {
+          if (errno == EINTR || errno == EAGAIN) continue;
+          return -1;
+        }
       }
       if (static_cast<unsigned char>(byte) == ctrl_c) {
         self.interrupted = true;
@@ -140,7 +145,8 @@ LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
   el_set(el, EL_PROMPT, &Impl::prompt_text);
   el_set(el, EL_HIST, history, self.history);
   el_set(el, EL_GETCFN, &Impl::read_char);
-  el_set(el, EL_ADDFN, "quarzine-complete", "Complete a file or folder name", &Impl::complete);
+  // The wide call keeps these static names; the narrow one copies them and never frees the copies.
+  el_wset(el, EL_ADDFN, L"quarzine-complete", L"Complete a file or folder name", &Impl::complete);
   el_set(el, EL_BIND, "^I", "quarzine-complete", nullptr);
   // Ctrl+U and Ctrl+W as in shells: clear to the line start, rub out a word.
   el_set(el, EL_BIND, "^U", "vi-kill-line-prev", nullptr);

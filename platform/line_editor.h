@@ -20,6 +20,10 @@ class LineEditor {
     // Asked while waiting for a key: true when Ctrl+C (our Ctrl+Break) or a
     // request to stop arrived, which ends the read as `interrupted`.
     std::function<bool()> stop_requested;
+    // Bytes that were read from the keyboard before this read began (typed
+    // ahead of the prompt): the next one 0..255, or -1 when there are none.
+    // They are taken before the terminal is read.
+    std::function<int()> typed_ahead;
   };
 
   // Whether a line editor can serve these descriptors (both are terminals).

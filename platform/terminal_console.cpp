@@ -11,6 +11,9 @@
 #include <cstring>
 
 #include "platform/break_signal.h"
+#include "platform/line_editor.h"
+#include "platform/terminal_preview.h"
+#include "platform/terminal_rescue.h"
 
 namespace console {
 namespace {
@@ -26,57 +29,13 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 constexpr int byte_end_of_input = -1;
 constexpr int byte_interrupted = -2;
 
-// What a signal handler needs to give the terminal back. Handlers cannot be
-// handed an object, so the console that owns the terminal registers it here.
-struct TerminalRescue {
-  int fd = -1;
-  termios saved{};
-  volatile std::sig_atomic_t raw_active = 0;  // 1 while a key is read in raw mode
-  volatile std::sig_atomic_t styled = 0;      // 1 when the colours must be reset
-};
-TerminalRescue rescue;
-
-constexpr std::array<int, 4> fatal_signals{SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-
-extern "C" void rescue_terminal(int signal_number) {
-  // Only async-signal-safe calls here.
-  if (rescue.raw_active) tcsetattr(rescue.fd, TCSANOW, &rescue.saved);
-  if (rescue.styled) (void)!write(STDOUT_FILENO, reset_sequence.data(), reset_sequence.size());
-  // SA_RESETHAND put the default action back: the signal ends the program as usual.
-  raise(signal_number);
-}
+bool terminal_named(const char* term) { return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0; }
 
 bool styling_allowed(int input_fd, int output_fd) {
   if (!isatty(input_fd) || !isatty(output_fd)) return false;
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour != nullptr && *no_colour != '\0') return false;
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-// Previous actions of the signals we took over, to put back on destruction.
-std::array<struct sigaction, fatal_signals.size()> previous_actions{};
-std::array<bool, fatal_signals.size()> taken_over{};
-
-void take_over_signals() {
-  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-    struct sigaction current {};
-    if (sigaction(fatal_signals[i], nullptr, &current) != 0) continue;
-    // Someone else (a BreakSignal, a shell that ignores the signal) decides.
-    if (current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = rescue_terminal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    if (sigaction(fatal_signals[i], &action, &previous_actions[i]) == 0) taken_over[i] = true;
-  }
-}
-
-void give_back_signals() {
-  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-    if (taken_over[i]) sigaction(fatal_signals[i], &previous_actions[i], nullptr);
-    taken_over[i] = false;
-  }
+  return terminal_named(std::getenv("TERM"));
 }
 
 }  // namespace
@@ -85,35 +44,78 @@ TerminalConsole::TerminalConsole(const BreakSignal* breaks, int input_fd, int ou
     : breaks_(breaks), input_fd_(input_fd), output_fd_(output_fd) {
   styled_ = styling_allowed(input_fd, output_fd);
   keyboard_is_terminal_ = isatty(input_fd) != 0;
+  editing_ = terminal::LineEditor::usable(input_fd, output_fd) && terminal_named(std::getenv("TERM"));
   if (keyboard_is_terminal_ || styled_) {
-    rescue.fd = input_fd;
-    rescue.styled = styled_ ? 1 : 0;
-    take_over_signals();
+    rescue_ = std::make_unique<terminal::TerminalRescue>(keyboard_is_terminal_ ? input_fd : -1, output_fd, styled_);
+  }
+  if (rescue_ && rescue_->has_modes()) {
+    quiet_modes_ = rescue_->original_modes();
+    quiet_modes_.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    set_modes(quiet_modes_);
   }
 }
 
 TerminalConsole::~TerminalConsole() {
+  editor_.reset();  // the editor puts back the modes it found; ours follow
   restore();
-  if (keyboard_is_terminal_ || styled_) give_back_signals();
+}
+
+void TerminalConsole::set_modes(const termios& modes) {
+  if (output_failed_ || !rescue_ || !rescue_->has_modes()) return;
+  tcsetattr(input_fd_, TCSANOW, &modes);
 }
 
 void TerminalConsole::restore() {
+  if (preview_ != nullptr && preview_->showing()) {
+    preview_->leave();
+    if (rescue_) rescue_->set_alternate_screen(false);
+  }
   if (styled_ && colour_changed_) {
     write_out(reset_sequence);
     colour_changed_ = false;
   }
   if (!current_line_.empty()) print("\n");
+  if (rescue_ && rescue_->has_modes()) set_modes(rescue_->original_modes());
+}
+
+void TerminalConsole::output_gone() {
+  if (output_failed_) return;
+  // Nobody sees the screen any more: give the keyboard back now, ask nothing more.
+  if (rescue_ && rescue_->has_modes()) tcsetattr(input_fd_, TCSANOW, &rescue_->original_modes());
+  output_failed_ = true;
+  at_end_ = true;
+  buffer_.clear();
+  buffer_at_ = 0;
 }
 
 void TerminalConsole::write_out(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !output_failed_) {
     const ssize_t written = ::write(output_fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // output is gone (closed pipe): nothing more can be shown
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{output_fd_, POLLOUT, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    output_gone();  // EIO (hung up), EPIPE with SIGPIPE ignored, ...
   }
+}
+
+void TerminalConsole::graphics_mode_changed(bool graphics) {
+  if (preview_ == nullptr) return;
+  if (graphics) {
+    preview_->enter();
+  } else {
+    preview_->leave();
+  }
+  if (rescue_) rescue_->set_alternate_screen(preview_->showing());
+}
+
+void TerminalConsole::present_graphics() {
+  if (preview_ != nullptr) preview_->flush();
 }
 
 void TerminalConsole::print(std::string_view text) {
@@ -192,20 +194,58 @@ ReadStatus status_of(int byte) {
 
 }  // namespace
 
-LineRead TerminalConsole::read_line() { return read_line_from_input(); }
+LineRead TerminalConsole::read_line() {
+  if (output_failed_) return {ReadStatus::end_of_input, {}};
+  return editing_ ? read_line_with_editor() : read_line_from_input();
+}
+
+LineRead TerminalConsole::read_line_with_editor() {
+  if (!editor_) {
+    terminal::LineEditor::Options options;
+    options.in_fd = input_fd_;
+    options.out_fd = output_fd_;
+    options.stop_requested = [this] { return breaks_ != nullptr && breaks_->arrived(); };
+    // Keys that came in with the last key press are typed first.
+    options.typed_ahead = [this]() -> int {
+      if (buffer_at_ >= buffer_.size()) return -1;
+      return static_cast<unsigned char>(buffer_[buffer_at_++]);
+    };
+    editor_ = std::make_unique<terminal::LineEditor>(std::move(options));
+  }
+  LineRead line = editor_->read_line(current_line_);
+  set_modes(quiet_modes_);  // the editor leaves the terminal echoing
+  current_line_.clear();    // the editor ended the line
+  if (line.status == ReadStatus::interrupted || (breaks_ != nullptr && breaks_->arrived())) {
+    line.status = ReadStatus::interrupted;
+    line.text.clear();
+  } else if (line.status == ReadStatus::end_of_input) {
+    at_end_ = true;
+  }
+  return line;
+}
 
 LineRead TerminalConsole::read_line_from_input() {
+  if (keyboard_is_terminal_) {
+    // The terminal's own line editing, with its echo, for this line only.
+    termios echoing = quiet_modes_;
+    echoing.c_lflag |= ECHO;
+    set_modes(echoing);
+  }
   std::string line;
+  ReadStatus status = ReadStatus::ok;
   for (;;) {
     const int byte = next_byte();
     if (byte < 0) {
       // A last line without its line end still counts as a line.
       if (byte == byte_end_of_input && !line.empty()) break;
-      return {status_of(byte), {}};
+      status = status_of(byte);
+      break;
     }
     if (byte == '\n') break;
     line += static_cast<char>(byte);
   }
+  if (keyboard_is_terminal_) set_modes(quiet_modes_);
+  if (status != ReadStatus::ok) return {status, {}};
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (keyboard_is_terminal_) {
     current_line_.clear();  // the terminal echoed the line and its Enter
@@ -225,15 +265,10 @@ KeyRead TerminalConsole::read_raw_key() {
     keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));  // ISIG stays: Ctrl+C is still a break
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    rescue.saved = saved;
-    rescue.raw_active = 1;
-    tcsetattr(input_fd_, TCSANOW, &keys);
+    set_modes(keys);
   }
   const int byte = next_byte();
-  if (raw) {
-    tcsetattr(input_fd_, TCSANOW, &saved);
-    rescue.raw_active = 0;
-  }
+  if (raw) set_modes(saved);
   if (byte < 0) return {status_of(byte), 0};
   // A cursor or function key sends ESC [ ... or ESC O ... in one go. Like DOS,
   // which gave 0 before such a key's scan code, we give 0 (and drop the rest),
@@ -247,6 +282,7 @@ KeyRead TerminalConsole::read_raw_key() {
 }
 
 KeyRead TerminalConsole::read_key() {
+  if (output_failed_) return {ReadStatus::end_of_input, 0};
   if (keyboard_is_terminal_) return read_raw_key();
   const int byte = next_byte();
   if (byte < 0) return {status_of(byte), 0};

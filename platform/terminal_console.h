@@ -1,20 +1,36 @@
 #pragma once
 // The real console: standard input and output.
 //
-// On a terminal the 16 DOS text colours become ANSI colours, a key is read in
-// raw mode (no echo, no Enter needed) with the terminal put back right after,
-// and a line is read in the terminal's own canonical mode with its echo and
-// line editing. The terminal is also put back when the program is ended by
-// SIGTERM, SIGHUP, SIGQUIT or an uncaught Ctrl+C.
+// On a terminal the 16 DOS text colours become ANSI colours and a key is read
+// in raw mode (no echo, no Enter needed). A line is read with the line editor
+// (arrow keys, history, Tab completion) when input and output are both
+// terminals, else in the terminal's own canonical mode with its echo. Between
+// reads the terminal does not echo, so keys typed ahead of a prompt cannot
+// garble the screen; they wait for the next read. The terminal's modes, its
+// colours and its normal screen are put back when the console ends and when
+// the program is ended by a signal or a crash (terminal_rescue.h).
 //
 // When input or output is not a terminal (scripts, CI, tests), or NO_COLOR is
 // set, or TERM is "dumb", no escape sequence is ever written. With piped input
 // a key is the next byte and a line the next line (LF or CRLF); the line is
 // echoed so that the output reads like a session.
+//
+// When standard output stops taking bytes (a hung-up terminal, a closed pipe
+// whose SIGPIPE is ignored), the keyboard's modes are given back at once and
+// every later read reports the end of input: nobody can see a prompt any more.
+#include <termios.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+
+namespace terminal {
+class LineEditor;
+class TerminalPreview;
+class TerminalRescue;
+}  // namespace terminal
 
 namespace console {
 
@@ -36,33 +52,51 @@ class TerminalConsole final : public Console {
   LineRead read_line() override;
   KeyRead read_key() override;
   ReadStatus wait_key() override;
+  void graphics_mode_changed(bool graphics) override;
+  void present_graphics() override;
+
+  // The live view that shows the graphics screen while it is on (none by
+  // default). It must outlive the console.
+  void show_graphics_on(terminal::TerminalPreview* preview) { preview_ = preview; }
 
   // Resets the colour, ends a line left open and gives the terminal back its
-  // modes. Safe to call more than once; the destructor calls it.
+  // modes, after leaving the graphics view. Safe to call more than once; the
+  // destructor calls it.
   void restore();
 
   bool styled() const { return styled_; }
   bool keyboard_is_terminal() const { return keyboard_is_terminal_; }
+  bool line_editing() const { return editing_; }
+  bool output_failed() const { return output_failed_; }
 
  private:
   // The next input byte: 0..255, or a negative ReadStatus code.
   int next_byte();
   KeyRead read_raw_key();
   void write_out(std::string_view bytes);
-  // The one place a line is read; a line editor can replace it.
   LineRead read_line_from_input();
+  LineRead read_line_with_editor();
+  // Puts `modes` on the keyboard terminal; nothing once the output is gone.
+  void set_modes(const termios& modes);
+  void output_gone();
 
   const BreakSignal* breaks_;
   int input_fd_;
   int output_fd_;
   bool styled_ = false;                // escape sequences may be written
   bool keyboard_is_terminal_ = false;  // input is a terminal: raw mode for keys
+  bool editing_ = false;               // lines are read with the line editor
   bool at_end_ = false;                // input reached its end once
+  bool output_failed_ = false;         // standard output took no more bytes
+  termios quiet_modes_{};              // between reads: the starting modes without echo
   int colour_ = light_grey;            // 0..15, as last set
   bool colour_changed_ = false;        // a colour sequence was written since the last reset
   std::string current_line_;           // printed since the last line end
   std::string buffer_;                 // bytes read but not taken yet
   std::size_t buffer_at_ = 0;          // 0..buffer_.size()
+  std::unique_ptr<terminal::TerminalRescue> rescue_;  // set when input or output is a terminal
+  std::unique_ptr<terminal::LineEditor> editor_;      // made at the first line read when editing_
+  terminal::TerminalPreview* preview_ = nullptr;
 };
 
 }  // namespace console

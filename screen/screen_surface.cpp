@@ -72,4 +72,8 @@ void ScreenSurface::clear_text() { console_.clear_screen(); }
 
 void ScreenSurface::set_text_colour(int colour) { console_.set_colour(colour & 15); }
 
+void ScreenSurface::present() {
+  if (mode_ == Mode::graphics) console_.present_graphics();
+}
+
 }  // namespace screen

@@ -39,6 +39,10 @@ class ScreenSurface {
   void clear_text();
   void set_text_colour(int colour);
 
+  // Called when a step that changed the picture (a decode, a writer) ends, so
+  // that wherever the screen is shown it is shown as it is now.
+  void present();
+
   Mode mode() const { return mode_; }
   vga::VgaAdapter& vga() { return vga_; }
   console::Console& console() { return console_; }

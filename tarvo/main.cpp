@@ -3,7 +3,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/machine.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal_session.h"
 #include "screen/screen_surface.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"
@@ -14,10 +14,10 @@ int main() {  // tarvo takes no arguments; any that are given are ignored
     // Ctrl+C only ends a read that is waiting; it never cuts a write short,
     // so no temporary file is left behind.
     console::BreakSignal breaks;
-    console::TerminalConsole console(&breaks);
     Machine machine;
-    screen::ScreenSurface surface(machine.vga, console);
-    tarvo::TarvoContext context{machine, surface, console};
+    terminal::TerminalSession terminal(machine.vga, &breaks);
+    screen::ScreenSurface surface(machine.vga, terminal.console());
+    tarvo::TarvoContext context{machine, surface, terminal.console()};
     end = tarvo::run_tarvo(context);
   }  // the terminal is given back here, before the report
   if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());

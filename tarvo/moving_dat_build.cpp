@@ -22,11 +22,13 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
   for (std::size_t i = 0; i < answers.gif_names.size(); ++i) {
     const std::string picture_path = answers.load_path + answers.gif_names[i];
     const PictureOutcome outcome = decode_picture(context.machine, context.surface, workspace, picture_path);
+    context.surface.present();
     if (!outcome.loaded()) {
       result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew});
     }
     const encode::WriteResult appended = encode::write_moving_strip(
         context.surface, context.machine.dos, file.temporary_path(), moving_channel_number);
+    context.surface.present();
     if (!appended.ok()) return failed(appended.error);
   }
 

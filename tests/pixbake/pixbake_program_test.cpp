@@ -175,7 +175,8 @@ TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
   EXPECT_TRUE(eventually([&] { return !(session.modes().c_lflag & (ECHO | ICANON)); }));  // a key wait: raw
   session.type("y");
   ASSERT_TRUE(session.wait_for("Gif-file to load: "));
-  EXPECT_TRUE(eventually([&] { return line_mode(session.modes()); }));  // a line: the terminal's own editing
+  // A line: the line editor reads it key by key and does the echo itself.
+  EXPECT_TRUE(eventually([&] { return !(session.modes().c_lflag & (ECHO | ICANON)); }));
   session.type("pic.gif\r");
   ASSERT_TRUE(session.wait_for("issue tracker."));
   EXPECT_EQ(session.finish(), 0);

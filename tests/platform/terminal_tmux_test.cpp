@@ -2,8 +2,10 @@
 // would read the screen.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tmux_session.h"
 
@@ -165,6 +167,62 @@ TEST(PreviewOnATerminal, NothingShownWhenAskedNotTo) {
     tmux.keys({"Enter"});
     EXPECT_EQ(tmux.wait_for_exit(), 0) << c.what;
   }
+}
+
+// The session probe sits on the graphics view in raw mode; each way out must
+// leave the shell's terminal as it was: normal screen, cursor shown, same modes.
+TEST(TerminalGivenBack, OnEveryWayOutOfTheGraphicsView) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* what;
+    const char* key;  // typed at the probe; nullptr: `signal` is sent instead
+    int signal;
+  };
+  const Case cases[] = {
+      {"normal end", "q", 0},
+      {"Ctrl+C without a break handler", "C-c", 0},
+      {"SIGTERM", nullptr, SIGTERM},
+      {"SIGHUP", nullptr, SIGHUP},
+      {"SIGQUIT", nullptr, SIGQUIT},
+      {"SIGPIPE", nullptr, SIGPIPE},
+      {"SIGSEGV", "s", 0},
+      {"SIGBUS", "b", 0},
+      {"SIGFPE", "f", 0},
+      {"SIGILL", "i", 0},
+      {"SIGABRT", "a", 0},
+      {"a write through a null pointer", "n", 0},
+  };
+  const fs::path folder = fs::temp_directory_path() / ("quarzine_rescue_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path pid_file = folder / "probe.pid";
+    fs::remove(pid_file);
+    // The shell catches Ctrl+C so that it goes on after the probe (an ignored
+    // SIGINT would be inherited), and it stays, so the cursor can be looked at.
+    TmuxSession tmux("cd '" + folder.string() + "' && trap : INT; stty -g > before.txt; env -u QUARZINE_NO_PREVIEW " +
+                     bin + "/session_probe probe.pid 2>/dev/null; echo status=$?; stty -g > after.txt; "
+                     "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
+    ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "cursor hidden on the graphics view";
+    if (c.key != nullptr) {
+      tmux.keys({c.key});
+    } else {
+      pid_t pid = 0;
+      std::ifstream(pid_file) >> pid;
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(::kill(pid, c.signal), 0);
+    }
+    ASSERT_TRUE(tmux.wait_for_text("-mode")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(screen.find("same-mode"), std::string::npos) << screen;
+    const bool normal_end = c.key != nullptr && std::string(c.key) == "q";
+    EXPECT_EQ(screen.find("status=0\n") != std::string::npos, normal_end) << screen;
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +56,27 @@ class TmuxSession {
   // The visible screen, one line per row; with `colours` it keeps the escape sequences.
   std::string screen(bool colours = false) { return output("capture-pane -p -t main:" + std::string(colours ? " -e" : "")); }
   // A tmux format, such as "#{alternate_on}" or "#{cursor_flag}".
-  std::string format(const std::string& spec) {
-    std::string value = output("display-message -p -t main: " + quote(spec));
+  std::string format(const std::string& text) {
+    std::string value = output("display-message -p -t main: " + quote(text));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
+  }
+  // Appends every byte the program writes from now on to `file`, so a test can
+  // see screens that come and go faster than it can look.
+  void record_output(const std::filesystem::path& file) {
+    run("pipe-pane -o -t main: " + quote("cat >> " + quote(file.string())));
+  }
+  // What was recorded so far, once `ready` holds for it or the deadline passes
+  // (the bytes reach the file a moment after the screen).
+  static std::string recorded(const std::filesystem::path& file, const std::function<bool(const std::string&)>& ready,
+                              std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      if (ready(bytes) || std::chrono::steady_clock::now() > end) return bytes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   void resize(int columns, int rows) {
     run("resize-window -t main: -x " + std::to_string(columns) + " -y " + std::to_string(rows));
@@ -78,11 +96,11 @@ class TmuxSession {
   bool wait_for_text(const std::string& text) {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
-  bool wait_for_format(const std::string& spec, const std::string& value,
+  bool wait_for_format(const std::string& text, const std::string& value,
                        std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-      if (format(spec) == value) return true;
+      if (format(text) == value) return true;
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -233,8 +233,11 @@ TEST(TarvoInATerminal, TheClosingWaitTakesAKeyWithoutEnterAndGivesTheTerminalBac
     session.type(key);
     EXPECT_EQ(session.finish(), 0);
     EXPECT_TRUE(test_support::line_mode(session.modes()));
-    EXPECT_NE(session.output().find("\a\x1b[0;37m\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34))), std::string::npos)
-        << session.output();
+    // After the bell the picture view is left (normal screen, cursor shown) and the title comes back.
+    const std::size_t bell = session.output().rfind('\a');
+    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[0;37m\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
+                                    bell),
+              std::string::npos);
   }
 }
 

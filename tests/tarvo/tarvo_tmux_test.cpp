@@ -1,0 +1,103 @@
+// tarvo on a real terminal (tmux), read as a person would: the three pictures
+// shown on the graphics view while they are encoded, the closing wait on that
+// view, the title afterwards, and the terminal left as it was found after
+// Ctrl+C at any prompt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "encode/palette_texts.h"
+#include "examples/sample_pictures.h"
+#include "temp_folder.h"
+#include "tmux_session.h"
+
+namespace {
+
+using test_support::TmuxSession;
+namespace fs = std::filesystem;
+
+const std::string tarvo = std::string(QUARZINE_BIN_DIR) + "/tarvo";
+const std::string title_line =
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools";
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
+
+struct Workspace {
+  test_support::TempFolder folder;
+  Workspace() {
+    const screen::PaletteTable palette = encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
+    EXPECT_EQ(samples::write_gif((fs::path(folder.path()) / "CARD.GIF").string(), samples::test_card(), palette), "");
+  }
+  fs::path path() const { return folder.path(); }
+};
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+  return found;
+}
+
+TEST(TarvoOnATerminal, ThePicturesAreShownWhileEncodedAndTheWaitIsOnTheGraphicsView) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  const fs::path recording = workspace.path() / "screen.bytes";
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && exec env -u QUARZINE_NO_PREVIEW " + tarvo);
+  tmux.record_output(recording);
+  for (const char* prompt : {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
+                             "Gif-file to load 3:"}) {
+    ASSERT_TRUE(tmux.wait_for_text(prompt)) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    if (std::string(prompt).starts_with("Gif")) tmux.type("card.gif");
+    tmux.keys({"Enter"});
+  }
+  // MOVING.DAT is complete; tarvo waits for a key on the graphics view.
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
+  const std::string while_waiting = TmuxSession::recorded(
+      recording, [](const std::string& bytes) { return count(bytes, "\x1b[?2026h") >= 3; });
+  EXPECT_EQ(count(while_waiting, "\x1b[?1049h"), 1u) << "one graphics view for the three pictures";
+  EXPECT_GE(count(while_waiting, "\x1b[?2026h"), 3u) << "a frame at least at the end of each step";
+
+  tmux.keys({"x"});
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+  EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line});
+}
+
+TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
+  SKIP_WITHOUT_TMUX();
+  const std::vector<const char*> prompts = {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
+                                            "Gif-file to load 3:"};
+  for (std::size_t stop_at = 0; stop_at < prompts.size(); ++stop_at) {
+    SCOPED_TRACE(prompts[stop_at]);
+    Workspace workspace;
+    TmuxSession tmux("cd '" + workspace.path().string() + "' && trap : INT; stty -g > before.txt; "
+                     "env -u QUARZINE_NO_PREVIEW " + tarvo + " 2>report.txt; echo status=$?; stty -g > after.txt; "
+                     "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
+    for (std::size_t i = 0; i <= stop_at; ++i) {
+      ASSERT_TRUE(tmux.wait_for_text(prompts[i])) << tmux.screen();
+      ASSERT_TRUE(tmux.wait_for_key_input());
+      tmux.keys({i == stop_at ? "C-c" : "Enter"});
+    }
+    ASSERT_TRUE(tmux.wait_for_text("-mode")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(screen.find("status=130"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("same-mode"), std::string::npos) << screen;
+    EXPECT_EQ(read_file(workspace.path() / "report.txt"), "*Break* in tarvo\n");
+    EXPECT_FALSE(fs::exists(workspace.path() / "MOVING.DAT"));
+  }
+}
+
+}  // namespace
