@@ -1,5 +1,6 @@
 #include "decoder/lzw_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "decoder/file_buffer.h"
@@ -13,6 +14,12 @@ constexpr uint32_t table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
+
+// Codes are packed least significant bit first: a loaded word is little-endian.
+inline uint64_t le64(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+  return word;
+}
 
 // Sets the starting parameters that every clear code restores.
 void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
@@ -48,11 +55,16 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   uint8_t* const row_end = ws.row_buffer + control.row_end;
   uint8_t* row_write = row_start;  // row_start..row_end-1 between codes
 
-  uint8_t* position = block.position;  // next data byte; position[-1] is the current byte
+  uint8_t* position = block.position;  // next data byte not yet in `bits`
   uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
   DataEnd data_end = block.end;
   Status read_status = block.status;
-  uint32_t bits_left = 0;  // 0..7 unused top bits of position[-1]
+  // Code bits taken from the data but not yet used, lowest first. Above the
+  // bit_count valid bits lie either zeros or the low bits of the bytes from
+  // `position` on (left by a whole-word load), so OR-ing those bytes in again
+  // at bit_count is harmless.
+  uint64_t bits = 0;
+  uint32_t bit_count = 0;  // 0..63 valid bits in `bits`
 
   uint32_t width = 0;      // 3..12
   uint32_t mask = 0;       // 2^width - 1
@@ -61,14 +73,26 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   uint32_t previous = 0;   // the previous code: a root or a table code
   uint32_t first_pixel = 0;  // first pixel (root code) of the last string
 
-  // Takes one code of the current width; false when the data ran out first.
-  auto read_code = [&](uint32_t& code) -> bool {
-    uint32_t gathered = static_cast<uint32_t>(position[-1]) >> (8 - bits_left);
-    uint32_t count = bits_left;
-    while (count < width) {
+  // Tops `bits` up to at least `width` bits; false when the data ran out first.
+  // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
+  // 7 whole bytes and leaves at least one, so the sub-block's last byte is
+  // always taken singly, when a code needs it, and the next count byte is
+  // reached exactly when the byte-wise reader would reach it.
+  auto refill = [&]() -> bool {
+    if (available >= 8) {
+      uint64_t word;
+      std::memcpy(&word, position, sizeof word);
+      bits |= le64(word) << bit_count;
+      const uint32_t taken = 7 - (bit_count >> 3);  // bit_count 0..11: 7 or 6 bytes
+      position += taken;
+      available -= taken;
+      bit_count |= 56;  // bit_count + 8 * taken
+      return true;
+    }
+    while (bit_count < width) {
       if (available == 0) return false;
-      gathered |= static_cast<uint32_t>(*position++) << count;
-      count += 8;
+      bits |= static_cast<uint64_t>(*position++) << bit_count;
+      bit_count += 8;
       if (--available == 0) {
         const SubBlock next = finish_sub_block(ctx, position, data_end);
         position = next.position;
@@ -78,8 +102,14 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         if (data_end == DataEnd::read_failed) return false;
       }
     }
-    code = gathered & mask;
-    bits_left = count - width;
+    return true;
+  };
+  // Takes one code of the current width; false when the data ran out first.
+  auto read_code = [&](uint32_t& code) -> bool {
+    if (bit_count < width && !refill()) return false;
+    code = static_cast<uint32_t>(bits) & mask;
+    bits >>= width;
+    bit_count -= width;
     return true;
   };
   auto ran_out = [&]() -> Status {
