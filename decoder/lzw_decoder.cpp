@@ -14,6 +14,9 @@ constexpr uint32_t table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
+// The high byte of a suffix entry holds the length of the code's string up to
+// this value, which stands for this many pixels or more.
+constexpr uint32_t long_string = 255;
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
 inline uint64_t le64(uint64_t word) {
@@ -126,6 +129,46 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     return hand_over_row(ctx);
   };
 
+  // Copies the string from `sp` up to the stack's top into the row, handing
+  // over every row it fills; true when the decode may stop.
+  auto copy_from_stack = [&](const uint8_t* source) -> bool {
+    auto length = static_cast<std::size_t>(stack_top - source);
+    for (;;) {
+      const auto room = static_cast<std::size_t>(row_end - row_write);
+      if (length < room) {
+        if (static_cast<std::size_t>(row_buffer_limit - row_write) >= length + 8) {
+          for (std::size_t i = 0; i < length; i += 8) std::memcpy(row_write + i, source + i, 8);
+        } else {
+          std::memcpy(row_write, source, length);
+        }
+        row_write += length;
+        return false;
+      }
+      std::memcpy(row_write, source, room);
+      source += room;
+      length -= room;
+      row_write = row_end;
+      if (row_filled()) return true;
+      if (length == 0) return false;
+    }
+  };
+  // Pushes the string of `walk` onto the stack below `sp`; returns its new
+  // bottom. Roots are told apart by being below the first free code.
+  auto expand = [&](uint8_t* sp, uint32_t walk) -> uint8_t* {
+    while (walk >= first_free) {
+      *--sp = static_cast<uint8_t>(suffix[walk]);
+      walk = prefix[walk];
+    }
+    *--sp = static_cast<uint8_t>(walk);
+    first_pixel = walk;
+    return sp;
+  };
+
+  // Roots get entries too, so every code below the next free one except the
+  // clear and end codes (length 0) says how long its string is.
+  for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>(root & 0xFF) | 1 << 8;
+  suffix[clear_code] = suffix[end_code] = 0;
+
   uint32_t code = 0;
   for (;;) {
     // After a clear code, and at the start of the data: the table is empty,
@@ -142,59 +185,48 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     *row_write++ = static_cast<uint8_t>(code);
     if (row_filled()) return status_ok;
     previous = first_pixel = code;
+    uint32_t previous_length = 1;  // 1..254: the previous string's length, capped at 254
 
     for (;;) {
       if (!read_code(code)) return ran_out();
-      if (code < clear_code) {
-        // A root is its own one-pixel string.
-        first_pixel = code;
-        *row_write++ = static_cast<uint8_t>(code);
-        if (row_filled()) return status_ok;
-      } else {
-        uint8_t* sp = stack_top;
-        uint32_t walk = code;
-        if (code >= next_free) {
-          if (code > next_free) return {GIF_BAD_CODE};
-          // The previous string followed by its own first pixel.
-          *--sp = static_cast<uint8_t>(first_pixel);
-          walk = previous;
-        } else if (code == clear_code) {
-          break;
-        } else if (code == end_code) {
-          return status_ok;
-        }
-        while (walk >= first_free) {
-          *--sp = static_cast<uint8_t>(suffix[walk]);
-          walk = prefix[walk];
-        }
-        *--sp = static_cast<uint8_t>(walk);
-        first_pixel = walk;
-
-        // Copy the string forward into the row, handing over every row it fills.
-        const uint8_t* source = sp;
-        auto length = static_cast<std::size_t>(stack_top - sp);
-        for (;;) {
-          const auto room = static_cast<std::size_t>(row_end - row_write);
-          if (length < room) {
-            if (static_cast<std::size_t>(row_buffer_limit - row_write) >= length + 8) {
-              for (std::size_t i = 0; i < length; i += 8) std::memcpy(row_write + i, source + i, 8);
-            } else {
-              std::memcpy(row_write, source, length);
-            }
-            row_write += length;
-            break;
+      uint32_t length;  // of this code's string, capped at 254 once known
+      if (code < next_free) {
+        length = suffix[code] >> 8;  // 1..255 (255: 255 or more); 0 for the clear and end codes
+        const auto room = static_cast<uint32_t>(row_end - row_write);  // 1..1536
+        const uint32_t limit = room < long_string ? room : long_string;
+        if (length - 1 < limit - 1) {
+          // The string ends before the row does: it goes straight into the
+          // row, last pixel first, along the prefix links.
+          uint8_t* out = row_write + length - 1;
+          uint32_t walk = code;
+          while (out != row_write) {
+            *out-- = static_cast<uint8_t>(suffix[walk]);
+            walk = prefix[walk];
           }
-          std::memcpy(row_write, source, room);
-          source += room;
-          length -= room;
-          row_write = row_end;
-          if (row_filled()) return status_ok;
-          if (length == 0) break;
+          *out = static_cast<uint8_t>(walk);
+          first_pixel = walk;
+          row_write += length;
+        } else if (length == 0) {
+          if (code == clear_code) break;
+          return status_ok;  // the end code
+        } else {
+          // A long string, or one that reaches the row end: through the stack.
+          uint8_t* sp = expand(stack_top, code);
+          length = static_cast<uint32_t>(stack_top - sp);
+          if (copy_from_stack(sp)) return status_ok;
         }
+      } else {
+        if (code > next_free) return {GIF_BAD_CODE};
+        // The previous string followed by its own first pixel.
+        uint8_t* sp = stack_top;
+        *--sp = static_cast<uint8_t>(first_pixel);
+        sp = expand(sp, previous);
+        length = static_cast<uint32_t>(stack_top - sp);
+        if (copy_from_stack(sp)) return status_ok;
       }
       if (next_free < table_size) {
         prefix[next_free] = static_cast<uint16_t>(previous);
-        suffix[next_free] = static_cast<uint16_t>(first_pixel);
+        suffix[next_free] = static_cast<uint16_t>((first_pixel & 0xFF) | (previous_length + 1) << 8);
         if (++next_free == threshold && width < max_width) {
           ++width;
           threshold <<= 1;
@@ -202,6 +234,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         }
       }
       previous = code;
+      previous_length = length < long_string ? length : long_string - 1;
     }
   }
 }
