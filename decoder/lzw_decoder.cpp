@@ -14,8 +14,8 @@ constexpr uint32_t table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
-// The high byte of a suffix entry holds the length of the code's string up to
-// this value, which stands for this many pixels or more.
+// The high byte of a suffix entry holds the length of the code's string when
+// it is 1..255 pixels, and 0 for longer strings.
 constexpr uint32_t long_string = 255;
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
@@ -33,56 +33,171 @@ void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
   control.next_free_code = control.first_free_code;
 }
 
-// The code loop. Hot state lives in locals; the control block holds only the
-// starting parameters that a clear code restores.
-Status run_codes(DecodeContext& ctx, SubBlock block) {
-  DecoderControlBlock& control = ctx.control();
-  DecoderWorkspace& ws = ctx.workspace;
-  uint8_t* const base = ctx.bytes();
+// The byte-wise part of the code reader, for the last bytes of a sub-block.
+struct ByteSource {
+  uint64_t bits;       // see run_codes
+  uint32_t bit_count;  // 0..19
+  uint8_t* position;   // next data byte not yet in `bits`
+  uint32_t available;  // 0..255 data bytes left in the sub-block
+  DataEnd end;         // what comes once they are taken
+  Status status;       // the failed read, for DataEnd::read_failed
+};
 
+// Takes single bytes until `width` bits are gathered, moving on to the next
+// sub-block when one ends; false when the data ran out first.
+[[gnu::noinline]] bool take_bytes(DecodeContext& ctx, ByteSource& source, uint32_t width) {
+  while (source.bit_count < width) {
+    if (source.available == 0) return false;
+    source.bits |= static_cast<uint64_t>(*source.position++) << source.bit_count;
+    source.bit_count += 8;
+    if (--source.available == 0) {
+      const SubBlock next = finish_sub_block(ctx, source.position, source.end);
+      source.position = next.position;
+      source.available = next.available;
+      source.end = next.end;
+      source.status = next.status;
+      if (source.end == DataEnd::read_failed) return false;
+    }
+  }
+  return true;
+}
+
+// The row being filled.
+struct RowCursor {
+  uint8_t* write;  // row_start..row_end-1
+  uint32_t room;   // row_end - 1 - write: pixels that fit without completing the row
+};
+
+// What a string put through the stack leaves for the table.
+struct StackedString {
+  uint32_t length;       // capped at 255 (for 255 or more)
+  uint32_t first_pixel;  // its root code
+  bool stop;             // the row output said the decode may stop
+};
+
+// The slow way for a string: expanded onto the decode stack (roots told
+// apart by being below the first free code), then copied forward into the
+// rows, handing over every row it completes. Takes the strings of 255 pixels
+// or more, those that reach the row end, and codes equal to the next free code.
+class StackPath {
+ public:
+  StackPath(DecodeContext& ctx, uint32_t first_free)
+      : ctx_(ctx),
+        first_free_(first_free),
+        row_start_(ctx.workspace.row_buffer + ctx.control().row_start),
+        row_end_(ctx.workspace.row_buffer + ctx.control().row_end) {}
+
+  uint8_t* row_start() const { return row_start_; }
+  uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
+
+  // Puts the string of `code`, followed by `tail` when it is a pixel (0..255).
+  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code, uint32_t tail) {
+    DecoderWorkspace& ws = ctx_.workspace;
+    uint8_t* sp = stack_top();
+    if (tail <= 0xFF) *--sp = static_cast<uint8_t>(tail);
+    while (code >= first_free_) {
+      *--sp = static_cast<uint8_t>(ws.suffix[code]);
+      code = ws.prefix[code];
+    }
+    *--sp = static_cast<uint8_t>(code);
+    const auto length = static_cast<std::size_t>(stack_top() - sp);
+    const bool stop = copy(row, sp, length);
+    return {length < long_string ? static_cast<uint32_t>(length) : long_string, code, stop};
+  }
+
+  // Puts one pixel that completes the row.
+  [[gnu::noinline]] bool put_last_pixel(RowCursor& row, uint32_t pixel) {
+    *row.write = static_cast<uint8_t>(pixel);
+    return hand_over(row);
+  }
+
+ private:
+  // Every table code's prefix is a smaller code, so a string holds at most
+  // 4096 - first_free + 1 pixels, plus one for a code equal to the next free
+  // code: never more than the stack's 4,096 bytes.
+  static_assert(table_size - 6 + 2 <= sizeof(DecoderWorkspace::stack));
+  uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
+
+  bool copy(RowCursor& row, const uint8_t* source, std::size_t length) {
+    for (;;) {
+      const std::size_t room = row.room + 1u;  // up to the row end
+      if (length < room) {
+        std::memcpy(row.write, source, length);
+        row.write += length;
+        row.room -= static_cast<uint32_t>(length);
+        return false;
+      }
+      std::memcpy(row.write, source, room);
+      source += room;
+      length -= room;
+      if (hand_over(row)) return true;
+      if (length == 0) return false;
+    }
+  }
+
+  bool hand_over(RowCursor& row) {
+    row.write = row_start_;
+    row.room = full_room();
+    return hand_over_row(ctx_);
+  }
+
+  DecodeContext& ctx_;
+  const uint32_t first_free_;
+  uint8_t* const row_start_;
+  uint8_t* const row_end_;
+};
+
+// The code loop. Hot state lives in locals that nothing takes the address
+// of; the slow paths get copies and hand back what changed.
+Status run_codes(DecodeContext& ctx, SubBlock block) {
+  const DecoderControlBlock& control = ctx.control();
+  DecoderWorkspace& ws = ctx.workspace;
   const uint32_t first_free = control.first_free_code;  // 6..2050
   const uint32_t clear_code = first_free - 2;
   const uint32_t end_code = first_free - 1;
-  uint16_t* const suffix = ws.suffix;
+  uint16_t* const suffix = ws.suffix;  // low byte: last pixel; high byte: string length, 0 = long
   uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
-  // Strings are written backward from the stack's top. Every table code's
-  // prefix is a smaller code, so a string holds at most 4096 - first_free + 1
-  // pixels, plus one for a code equal to the next free code: never more than
-  // the stack's 4,096 bytes.
-  uint8_t* const stack_top = base + offsetof(DecoderWorkspace, stack) + sizeof(ws.stack);
-  static_assert(table_size - 6 + 2 <= sizeof(DecoderWorkspace::stack));
-  // Whole 8-byte moves may write past a string's end, but never past this.
-  uint8_t* const row_buffer_limit = ws.row_buffer + row_buffer_size;
+  StackPath stack_path(ctx, first_free);
 
-  uint8_t* const row_start = ws.row_buffer + control.row_start;
-  uint8_t* const row_end = ws.row_buffer + control.row_end;
-  uint8_t* row_write = row_start;  // row_start..row_end-1 between codes
+  // Roots get entries too, so every code below the next free one says how
+  // long its string is; the clear and end codes say 0, as long strings do.
+  for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
+  suffix[clear_code] = suffix[end_code] = 0;
 
-  uint8_t* position = block.position;  // next data byte not yet in `bits`
-  uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
-  DataEnd data_end = block.end;
-  Status read_status = block.status;
   // Code bits taken from the data but not yet used, lowest first. Above the
   // bit_count valid bits lie either zeros or the low bits of the bytes from
   // `position` on (left by a whole-word load), so OR-ing those bytes in again
   // at bit_count is harmless.
   uint64_t bits = 0;
-  uint32_t bit_count = 0;  // 0..63 valid bits in `bits`
+  uint32_t bit_count = 0;                // 0..63 valid bits in `bits`
+  uint8_t* position = block.position;    // next data byte not yet in `bits`
+  uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
+  DataEnd data_end = block.end;
+  Status read_status = block.status;
+
+  uint8_t* row_write = stack_path.row_start();  // row_start..row_end-1
+  uint32_t row_room = stack_path.full_room();   // row_end - 1 - row_write
+  // The slow paths work on a copy of the row cursor.
+  auto put_string = [&](uint32_t walk, uint32_t tail) -> StackedString {
+    RowCursor row{row_write, row_room};
+    const StackedString string = stack_path.put(row, walk, tail);
+    row_write = row.write;
+    row_room = row.room;
+    return string;
+  };
 
   uint32_t width = 0;      // 3..12
   uint32_t mask = 0;       // 2^width - 1
   uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
   uint32_t next_free = 0;  // first_free..4096; 4096 = table full
-  uint32_t previous = 0;   // the previous code: a root or a table code
-  uint32_t first_pixel = 0;  // first pixel (root code) of the last string
 
-  // Tops `bits` up to at least `width` bits; false when the data ran out first.
+  // Tops `bits` up to at least `width` bits; false when the data ran out.
   // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
   // 7 whole bytes and leaves at least one, so the sub-block's last byte is
   // always taken singly, when a code needs it, and the next count byte is
   // reached exactly when the byte-wise reader would reach it.
   auto refill = [&]() -> bool {
-    if (available >= 8) {
+    if (available >= 8) [[likely]] {
       uint64_t word;
       std::memcpy(&word, position, sizeof word);
       bits |= le64(word) << bit_count;
@@ -92,28 +207,15 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       bit_count |= 56;  // bit_count + 8 * taken
       return true;
     }
-    while (bit_count < width) {
-      if (available == 0) return false;
-      bits |= static_cast<uint64_t>(*position++) << bit_count;
-      bit_count += 8;
-      if (--available == 0) {
-        const SubBlock next = finish_sub_block(ctx, position, data_end);
-        position = next.position;
-        available = next.available;
-        data_end = next.end;
-        read_status = next.status;
-        if (data_end == DataEnd::read_failed) return false;
-      }
-    }
-    return true;
-  };
-  // Takes one code of the current width; false when the data ran out first.
-  auto read_code = [&](uint32_t& code) -> bool {
-    if (bit_count < width && !refill()) return false;
-    code = static_cast<uint32_t>(bits) & mask;
-    bits >>= width;
-    bit_count -= width;
-    return true;
+    ByteSource source{bits, bit_count, position, available, data_end, read_status};
+    const bool ok = take_bytes(ctx, source, width);
+    bits = source.bits;
+    bit_count = source.bit_count;
+    position = source.position;
+    available = source.available;
+    data_end = source.end;
+    read_status = source.status;
+    return ok;
   };
   auto ran_out = [&]() -> Status {
     switch (data_end) {
@@ -122,52 +224,6 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       default: return {GIF_END_OF_FILE};
     }
   };
-  // Puts the row out when it is full; true when the decode may stop.
-  auto row_filled = [&]() -> bool {
-    if (row_write != row_end) return false;
-    row_write = row_start;
-    return hand_over_row(ctx);
-  };
-
-  // Copies the string from `sp` up to the stack's top into the row, handing
-  // over every row it fills; true when the decode may stop.
-  auto copy_from_stack = [&](const uint8_t* source) -> bool {
-    auto length = static_cast<std::size_t>(stack_top - source);
-    for (;;) {
-      const auto room = static_cast<std::size_t>(row_end - row_write);
-      if (length < room) {
-        if (static_cast<std::size_t>(row_buffer_limit - row_write) >= length + 8) {
-          for (std::size_t i = 0; i < length; i += 8) std::memcpy(row_write + i, source + i, 8);
-        } else {
-          std::memcpy(row_write, source, length);
-        }
-        row_write += length;
-        return false;
-      }
-      std::memcpy(row_write, source, room);
-      source += room;
-      length -= room;
-      row_write = row_end;
-      if (row_filled()) return true;
-      if (length == 0) return false;
-    }
-  };
-  // Pushes the string of `walk` onto the stack below `sp`; returns its new
-  // bottom. Roots are told apart by being below the first free code.
-  auto expand = [&](uint8_t* sp, uint32_t walk) -> uint8_t* {
-    while (walk >= first_free) {
-      *--sp = static_cast<uint8_t>(suffix[walk]);
-      walk = prefix[walk];
-    }
-    *--sp = static_cast<uint8_t>(walk);
-    first_pixel = walk;
-    return sp;
-  };
-
-  // Roots get entries too, so every code below the next free one except the
-  // clear and end codes (length 0) says how long its string is.
-  for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>(root & 0xFF) | 1 << 8;
-  suffix[clear_code] = suffix[end_code] = 0;
 
   uint32_t code = 0;
   for (;;) {
@@ -178,54 +234,64 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     threshold = control.initial_threshold;
     next_free = first_free;
     do {
-      if (!read_code(code)) return ran_out();
+      if (bit_count < width && !refill()) return ran_out();
+      code = static_cast<uint32_t>(bits) & mask;
+      bits >>= width;
+      bit_count -= width;
     } while (code == clear_code);
     if (code == end_code) return status_ok;
     if (code > clear_code) return {GIF_BAD_CODE};
-    *row_write++ = static_cast<uint8_t>(code);
-    if (row_filled()) return status_ok;
-    previous = first_pixel = code;
-    uint32_t previous_length = 1;  // 1..254: the previous string's length, capped at 254
+    if (row_room == 0) {
+      RowCursor row{row_write, row_room};
+      if (stack_path.put_last_pixel(row, code)) return status_ok;
+      row_write = row.write;
+      row_room = row.room;
+    } else {
+      *row_write++ = static_cast<uint8_t>(code);
+      --row_room;
+    }
+    uint32_t previous = code;      // a root or a table code
+    uint32_t first_pixel = code;   // root code of the last string
+    uint32_t previous_length = 1;  // 1..255 (255: 255 or more)
 
     for (;;) {
-      if (!read_code(code)) return ran_out();
-      uint32_t length;  // of this code's string, capped at 254 once known
-      if (code < next_free) {
-        length = suffix[code] >> 8;  // 1..255 (255: 255 or more); 0 for the clear and end codes
-        const auto room = static_cast<uint32_t>(row_end - row_write);  // 1..1536
-        const uint32_t limit = room < long_string ? room : long_string;
-        if (length - 1 < limit - 1) {
-          // The string ends before the row does: it goes straight into the
-          // row, last pixel first, along the prefix links.
-          uint8_t* out = row_write + length - 1;
-          uint32_t walk = code;
-          while (out != row_write) {
-            *out-- = static_cast<uint8_t>(suffix[walk]);
-            walk = prefix[walk];
-          }
-          *out = static_cast<uint8_t>(walk);
-          first_pixel = walk;
-          row_write += length;
-        } else if (length == 0) {
-          if (code == clear_code) break;
-          return status_ok;  // the end code
-        } else {
-          // A long string, or one that reaches the row end: through the stack.
-          uint8_t* sp = expand(stack_top, code);
-          length = static_cast<uint32_t>(stack_top - sp);
-          if (copy_from_stack(sp)) return status_ok;
+      if (bit_count < width && !refill()) return ran_out();
+      code = static_cast<uint32_t>(bits) & mask;
+      bits >>= width;
+      bit_count -= width;
+
+      uint32_t length = suffix[code] >> 8;  // valid below next_free: 1..255, 0 = long, clear or end
+      if (code < next_free && length - 1 < row_room) [[likely]] {
+        // The string ends before the row does: it goes straight into the
+        // row, last pixel first, along the prefix links.
+        uint8_t* out = row_write + length - 1;
+        uint32_t walk = code;
+        while (out != row_write) {
+          *out-- = static_cast<uint8_t>(suffix[walk]);
+          walk = prefix[walk];
         }
+        *out = static_cast<uint8_t>(walk);
+        first_pixel = walk;
+        row_write += length;
+        row_room -= length;
       } else {
-        if (code > next_free) return {GIF_BAD_CODE};
-        // The previous string followed by its own first pixel.
-        uint8_t* sp = stack_top;
-        *--sp = static_cast<uint8_t>(first_pixel);
-        sp = expand(sp, previous);
-        length = static_cast<uint32_t>(stack_top - sp);
-        if (copy_from_stack(sp)) return status_ok;
+        StackedString string;
+        if (code < next_free) {
+          if (code == clear_code) break;
+          if (code == end_code) return status_ok;
+          string = put_string(code, 0x100);
+        } else {
+          if (code > next_free) return {GIF_BAD_CODE};
+          // The previous string followed by its own first pixel.
+          string = put_string(previous, first_pixel & 0xFF);
+        }
+        if (string.stop) return status_ok;
+        length = string.length;
+        first_pixel = string.first_pixel;
       }
       if (next_free < table_size) {
         prefix[next_free] = static_cast<uint16_t>(previous);
+        // A previous string of 255 pixels or more makes this one long: 0.
         suffix[next_free] = static_cast<uint16_t>((first_pixel & 0xFF) | (previous_length + 1) << 8);
         if (++next_free == threshold && width < max_width) {
           ++width;
@@ -234,7 +300,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         }
       }
       previous = code;
-      previous_length = length < long_string ? length : long_string - 1;
+      previous_length = length;
     }
   }
 }
