@@ -24,6 +24,14 @@ inline uint64_t le64(uint64_t word) {
   return word;
 }
 
+// The two halves of a suffix entry.
+inline void set_pixel(uint16_t& entry, uint32_t pixel) {
+  entry = static_cast<uint16_t>((entry & 0xFF00) | (pixel & 0xFF));
+}
+inline void set_length(uint16_t& entry, uint32_t length) {  // 256 and more: 0
+  entry = static_cast<uint16_t>((length & 0xFF) << 8);
+}
+
 // Sets the starting parameters that every clear code restores.
 void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
   control.initial_width = static_cast<uint8_t>(min_code_size + 1);
@@ -250,9 +258,13 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       *row_write++ = static_cast<uint8_t>(code);
       --row_room;
     }
-    uint32_t previous = code;      // a root or a table code
-    uint32_t first_pixel = code;   // root code of the last string
-    uint32_t previous_length = 1;  // 1..255 (255: 255 or more)
+    uint32_t first_pixel = code;  // root code of the last string
+    // The entry for the next free code is written in two halves: its prefix
+    // and length as soon as the code before it is known, its pixel once the
+    // string after it is. Entries from next_free on are never read as strings.
+    prefix[next_free] = static_cast<uint16_t>(code);
+    suffix[next_free] = 2 << 8;
+    uint32_t step_at = threshold - 1;  // the fast table step: next_free below this
 
     for (;;) {
       if (bit_count < width && !refill()) return ran_out();
@@ -260,47 +272,64 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       bits >>= width;
       bit_count -= width;
 
-      uint32_t length = suffix[code] >> 8;  // valid below next_free: 1..255, 0 = long, clear or end
-      if (code < next_free && length - 1 < row_room) [[likely]] {
-        // The string ends before the row does: it goes straight into the
-        // row, last pixel first, along the prefix links.
-        uint8_t* out = row_write + length - 1;
-        uint32_t walk = code;
-        while (out != row_write) {
-          *out-- = static_cast<uint8_t>(suffix[walk]);
-          walk = prefix[walk];
-        }
-        *out = static_cast<uint8_t>(walk);
-        first_pixel = walk;
-        row_write += length;
-        row_room -= length;
+      uint32_t length;  // 1..255 (255: 255 or more)
+      if (code < clear_code && row_room != 0) [[likely]] {
+        // A root is its own one-pixel string.
+        *row_write++ = static_cast<uint8_t>(code);
+        --row_room;
+        first_pixel = code;
+        length = 1;
       } else {
-        StackedString string;
-        if (code < next_free) {
-          if (code == clear_code) break;
-          if (code == end_code) return status_ok;
-          string = put_string(code, 0x100);
+        length = suffix[code] >> 8;  // below next_free: 1..255, 0 = long, clear or end
+        if (code < next_free && length - 1 < row_room) [[likely]] {
+          // The string ends before the row does: it goes straight into the
+          // row, last pixel first, along the prefix links.
+          uint8_t* out = row_write + length - 1;
+          uint32_t walk = code;
+          do {
+            *out-- = static_cast<uint8_t>(suffix[walk]);
+            walk = prefix[walk];
+          } while (out != row_write);
+          *out = static_cast<uint8_t>(walk);
+          first_pixel = walk;
+          row_write += length;
+          row_room -= length;
         } else {
-          if (code > next_free) return {GIF_BAD_CODE};
-          // The previous string followed by its own first pixel.
-          string = put_string(previous, first_pixel & 0xFF);
+          StackedString string;
+          if (code < next_free) {
+            if (code == clear_code) break;
+            if (code == end_code) return status_ok;
+            string = put_string(code, 0x100);
+          } else {
+            if (code > next_free) return {GIF_BAD_CODE};
+            // The previous string followed by its own first pixel.
+            string = put_string(prefix[next_free], first_pixel & 0xFF);
+          }
+          if (string.stop) return status_ok;
+          length = string.length;
+          first_pixel = string.first_pixel;
         }
-        if (string.stop) return status_ok;
-        length = string.length;
-        first_pixel = string.first_pixel;
       }
-      if (next_free < table_size) {
-        prefix[next_free] = static_cast<uint16_t>(previous);
-        // A previous string of 255 pixels or more makes this one long: 0.
-        suffix[next_free] = static_cast<uint16_t>((first_pixel & 0xFF) | (previous_length + 1) << 8);
+      // Completes the next free code's entry and starts the one after it. A
+      // string of 255 pixels or more makes the next one long: length 0.
+      if (next_free < step_at) [[likely]] {
+        set_pixel(suffix[next_free], first_pixel);
+        ++next_free;
+        prefix[next_free] = static_cast<uint16_t>(code);
+        set_length(suffix[next_free], length + 1);
+      } else if (next_free < table_size) {
+        set_pixel(suffix[next_free], first_pixel);
         if (++next_free == threshold && width < max_width) {
           ++width;
           threshold <<= 1;
           mask = mask * 2 + 1;
+          step_at = threshold - 1;
+        }
+        if (next_free < table_size) {
+          prefix[next_free] = static_cast<uint16_t>(code);
+          set_length(suffix[next_free], length + 1);
         }
       }
-      previous = code;
-      previous_length = length;
     }
   }
 }
