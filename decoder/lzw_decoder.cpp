@@ -23,6 +23,11 @@ inline uint64_t le64(uint64_t word) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
   return word;
 }
+// Pixels in a register, first lowest, stored in row order.
+inline uint32_t le32(uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
+  return word;
+}
 
 // The two halves of a suffix entry.
 inline void set_pixel(uint16_t& entry, uint32_t pixel) {
@@ -272,43 +277,50 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       bits >>= width;
       bit_count -= width;
 
-      uint32_t length;  // 1..255 (255: 255 or more)
-      if (code < clear_code && row_room != 0) [[likely]] {
-        // A root is its own one-pixel string.
-        *row_write++ = static_cast<uint8_t>(code);
-        --row_room;
-        first_pixel = code;
-        length = 1;
-      } else {
-        length = suffix[code] >> 8;  // below next_free: 1..255, 0 = long, clear or end
-        if (code < next_free && length - 1 < row_room) [[likely]] {
-          // The string ends before the row does: it goes straight into the
-          // row, last pixel first, along the prefix links.
-          uint8_t* out = row_write + length - 1;
-          uint32_t walk = code;
-          do {
-            *out-- = static_cast<uint8_t>(suffix[walk]);
-            walk = prefix[walk];
-          } while (out != row_write);
-          *out = static_cast<uint8_t>(walk);
-          first_pixel = walk;
-          row_write += length;
-          row_room -= length;
-        } else {
-          StackedString string;
-          if (code < next_free) {
-            if (code == clear_code) break;
-            if (code == end_code) return status_ok;
-            string = put_string(code, 0x100);
-          } else {
-            if (code > next_free) return {GIF_BAD_CODE};
-            // The previous string followed by its own first pixel.
-            string = put_string(prefix[next_free], first_pixel & 0xFF);
-          }
-          if (string.stop) return status_ok;
-          length = string.length;
-          first_pixel = string.first_pixel;
+      const uint32_t entry = suffix[code];  // valid below next_free
+      uint32_t length = entry >> 8;         // 1..255; 0 = long, clear or end
+      if (code < next_free && length - 1 < 3 && row_room >= 3) [[likely]] {
+        // Strings of 1 to 3 pixels, most of any picture's, without a branch:
+        // the last three pixels along the prefix links, shifted down past
+        // the ones before the string. For shorter strings the walk passes
+        // through the root's own entry (its pixel) and prefix 0, whose
+        // pixels are shifted out. One 4-byte store; row_room >= 3 keeps it
+        // inside the row.
+        const uint32_t link = prefix[code];
+        const uint32_t pixels = (entry & 0xFF) << 16 | (suffix[link] & 0xFF) << 8 | (prefix[link] & 0xFF);
+        const uint32_t string = pixels >> (24 - 8 * length);
+        const uint32_t word = le32(string);
+        std::memcpy(row_write, &word, sizeof word);
+        first_pixel = string & 0xFF;
+        row_write += length;
+        row_room -= length;
+      } else if (code < next_free && length - 1 < row_room) {
+        // Longer strings that end before the row does: straight into the
+        // row, last pixel first, along the prefix links.
+        uint8_t* out = row_write + length - 1;
+        uint32_t walk = code;
+        while (out != row_write) {
+          *out-- = static_cast<uint8_t>(suffix[walk]);
+          walk = prefix[walk];
         }
+        *out = static_cast<uint8_t>(walk);
+        first_pixel = walk;
+        row_write += length;
+        row_room -= length;
+      } else {
+        StackedString string;
+        if (code < next_free) {
+          if (code == clear_code) break;
+          if (code == end_code) return status_ok;
+          string = put_string(code, 0x100);
+        } else {
+          if (code > next_free) return {GIF_BAD_CODE};
+          // The previous string followed by its own first pixel.
+          string = put_string(prefix[next_free], first_pixel & 0xFF);
+        }
+        if (string.stop) return status_ok;
+        length = string.length;
+        first_pixel = string.first_pixel;
       }
       // Completes the next free code's entry and starts the one after it. A
       // string of 255 pixels or more makes the next one long: length 0.
