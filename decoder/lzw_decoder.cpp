@@ -14,9 +14,21 @@ constexpr uint32_t table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
-// The high byte of a suffix entry holds the length of the code's string when
-// it is 1..255 pixels, and 0 for longer strings.
+
+// A suffix entry holds the last pixel of its code's string in the low byte
+// and the string's length in the high byte: 1..255 pixels, 0 for longer
+// strings and for codes that stand for no string (clear, end, unused).
 constexpr uint32_t long_string = 255;
+constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
+constexpr unsigned length_byte = 1 - pixel_byte;
+
+// The two halves of a suffix entry, written one byte each.
+inline void set_pixel(uint16_t* suffix, uint32_t code, uint32_t pixel) {
+  reinterpret_cast<uint8_t*>(suffix + code)[pixel_byte] = static_cast<uint8_t>(pixel);
+}
+inline void set_length(uint16_t* suffix, uint32_t code, uint32_t length) {  // 256 and more: 0
+  reinterpret_cast<uint8_t*>(suffix + code)[length_byte] = static_cast<uint8_t>(length);
+}
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
 inline uint64_t le64(uint64_t word) {
@@ -27,14 +39,6 @@ inline uint64_t le64(uint64_t word) {
 inline uint32_t le32(uint32_t word) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
   return word;
-}
-
-// The two halves of a suffix entry.
-inline void set_pixel(uint16_t& entry, uint32_t pixel) {
-  entry = static_cast<uint16_t>((entry & 0xFF00) | (pixel & 0xFF));
-}
-inline void set_length(uint16_t& entry, uint32_t length) {  // 256 and more: 0
-  entry = static_cast<uint16_t>((length & 0xFF) << 8);
 }
 
 // Sets the starting parameters that every clear code restores.
@@ -91,7 +95,7 @@ struct StackedString {
 // The slow way for a string: expanded onto the decode stack (roots told
 // apart by being below the first free code), then copied forward into the
 // rows, handing over every row it completes. Takes the strings of 255 pixels
-// or more, those that reach the row end, and codes equal to the next free code.
+// or more and those that reach the row end.
 class StackPath {
  public:
   StackPath(DecodeContext& ctx, uint32_t first_free)
@@ -103,11 +107,10 @@ class StackPath {
   uint8_t* row_start() const { return row_start_; }
   uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
 
-  // Puts the string of `code`, followed by `tail` when it is a pixel (0..255).
-  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code, uint32_t tail) {
+  // Puts the string of `code`, a code up to the next free one.
+  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code) {
     DecoderWorkspace& ws = ctx_.workspace;
     uint8_t* sp = stack_top();
-    if (tail <= 0xFF) *--sp = static_cast<uint8_t>(tail);
     while (code >= first_free_) {
       *--sp = static_cast<uint8_t>(ws.suffix[code]);
       code = ws.prefix[code];
@@ -126,9 +129,8 @@ class StackPath {
 
  private:
   // Every table code's prefix is a smaller code, so a string holds at most
-  // 4096 - first_free + 1 pixels, plus one for a code equal to the next free
-  // code: never more than the stack's 4,096 bytes.
-  static_assert(table_size - 6 + 2 <= sizeof(DecoderWorkspace::stack));
+  // 4096 - first_free + 1 pixels: never more than the stack's 4,096 bytes.
+  static_assert(table_size - 6 + 1 <= sizeof(DecoderWorkspace::stack));
   uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
 
   bool copy(RowCursor& row, const uint8_t* source, std::size_t length) {
@@ -168,12 +170,19 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   const uint32_t first_free = control.first_free_code;  // 6..2050
   const uint32_t clear_code = first_free - 2;
   const uint32_t end_code = first_free - 1;
-  uint16_t* const suffix = ws.suffix;  // low byte: last pixel; high byte: string length, 0 = long
+  uint16_t* const suffix = ws.suffix;  // pixel and length, see long_string
   uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
   StackPath stack_path(ctx, first_free);
 
-  // Roots get entries too, so every code below the next free one says how
-  // long its string is; the clear and end codes say 0, as long strings do.
+  // Table invariants between codes:
+  // - every code below next_free has its full entry; roots have length 1;
+  // - the entry of next_free itself (while below 4096) has its prefix (the
+  //   previous code), its length, and as pixel the previous string's first
+  //   pixel. That guess is right if the next code is next_free itself (the
+  //   previous string followed by its own first pixel), so that code needs
+  //   no case of its own; any other code overwrites it;
+  // - entries above next_free have length 0, so codes above the next free
+  //   one fall out of the fast paths with the clear and end codes.
   for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
   suffix[clear_code] = suffix[end_code] = 0;
 
@@ -182,18 +191,18 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // `position` on (left by a whole-word load), so OR-ing those bytes in again
   // at bit_count is harmless.
   uint64_t bits = 0;
-  uint32_t bit_count = 0;                // 0..63 valid bits in `bits`
-  uint8_t* position = block.position;    // next data byte not yet in `bits`
-  uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
+  uint32_t bit_count = 0;                 // 0..63 valid bits in `bits`
+  uint8_t* position = block.position;     // next data byte not yet in `bits`
+  uint8_t* block_end = position + block.available;  // end of the sub-block's data
   DataEnd data_end = block.end;
   Status read_status = block.status;
 
   uint8_t* row_write = stack_path.row_start();  // row_start..row_end-1
   uint32_t row_room = stack_path.full_room();   // row_end - 1 - row_write
   // The slow paths work on a copy of the row cursor.
-  auto put_string = [&](uint32_t walk, uint32_t tail) -> StackedString {
+  auto put_string = [&](uint32_t walk) -> StackedString {
     RowCursor row{row_write, row_room};
-    const StackedString string = stack_path.put(row, walk, tail);
+    const StackedString string = stack_path.put(row, walk);
     row_write = row.write;
     row_room = row.room;
     return string;
@@ -202,7 +211,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   uint32_t width = 0;      // 3..12
   uint32_t mask = 0;       // 2^width - 1
   uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
-  uint32_t next_free = 0;  // first_free..4096; 4096 = table full
+  uint32_t next_free = first_free;  // first_free..4096; 4096 = table full
 
   // Tops `bits` up to at least `width` bits; false when the data ran out.
   // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
@@ -210,22 +219,20 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // always taken singly, when a code needs it, and the next count byte is
   // reached exactly when the byte-wise reader would reach it.
   auto refill = [&]() -> bool {
-    if (available >= 8) [[likely]] {
+    if (block_end - position >= 8) [[likely]] {
       uint64_t word;
       std::memcpy(&word, position, sizeof word);
       bits |= le64(word) << bit_count;
-      const uint32_t taken = 7 - (bit_count >> 3);  // bit_count 0..11: 7 or 6 bytes
-      position += taken;
-      available -= taken;
-      bit_count |= 56;  // bit_count + 8 * taken
+      position += 7 - (bit_count >> 3);  // bit_count 0..11: 7 or 6 bytes
+      bit_count |= 56;                   // bit_count + 8 * those bytes
       return true;
     }
-    ByteSource source{bits, bit_count, position, available, data_end, read_status};
+    ByteSource source{bits, bit_count, position, static_cast<uint32_t>(block_end - position), data_end, read_status};
     const bool ok = take_bytes(ctx, source, width);
     bits = source.bits;
     bit_count = source.bit_count;
     position = source.position;
-    available = source.available;
+    block_end = position + source.available;
     data_end = source.end;
     read_status = source.status;
     return ok;
@@ -242,6 +249,11 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   for (;;) {
     // After a clear code, and at the start of the data: the table is empty,
     // so the code must be a root (or another clear code, or the end).
+    if (next_free > first_free) {
+      // Entries of the last table, and the half-made one after it, go.
+      const uint32_t last = next_free < table_size ? next_free : table_size - 1;
+      std::memset(suffix + first_free, 0, (last + 1 - first_free) * sizeof *suffix);
+    }
     width = control.initial_width;
     mask = control.initial_mask;
     threshold = control.initial_threshold;
@@ -263,13 +275,10 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       *row_write++ = static_cast<uint8_t>(code);
       --row_room;
     }
-    uint32_t first_pixel = code;  // root code of the last string
-    // The entry for the next free code is written in two halves: its prefix
-    // and length as soon as the code before it is known, its pixel once the
-    // string after it is. Entries from next_free on are never read as strings.
+    uint32_t first_pixel = code & 0xFF;  // first pixel of the last string
     prefix[next_free] = static_cast<uint16_t>(code);
-    suffix[next_free] = 2 << 8;
-    uint32_t step_at = threshold - 1;  // the fast table step: next_free below this
+    suffix[next_free] = static_cast<uint16_t>(first_pixel | 2u << 8);
+    uint32_t step_at = threshold - 1;  // the table step is simple while next_free is below this
 
     for (;;) {
       if (bit_count < width && !refill()) return ran_out();
@@ -277,24 +286,26 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       bits >>= width;
       bit_count -= width;
 
-      const uint32_t entry = suffix[code];  // valid below next_free
-      uint32_t length = entry >> 8;         // 1..255; 0 = long, clear or end
-      if (code < next_free && length - 1 < 3 && row_room >= 3) [[likely]] {
+      const uint32_t entry = suffix[code];
+      uint32_t length = entry >> 8;  // 1..255; 0 = long, clear, end or above next_free
+      if (length - 1 < 3 && row_room >= 3) [[likely]] {
         // Strings of 1 to 3 pixels, most of any picture's, without a branch:
         // the last three pixels along the prefix links, shifted down past
         // the ones before the string. For shorter strings the walk passes
         // through the root's own entry (its pixel) and prefix 0, whose
-        // pixels are shifted out. One 4-byte store; row_room >= 3 keeps it
-        // inside the row.
+        // pixels are shifted out; the entry's length byte lands past the
+        // string. One 4-byte store; row_room >= 3 keeps it inside the row.
         const uint32_t link = prefix[code];
-        const uint32_t pixels = (entry & 0xFF) << 16 | (suffix[link] & 0xFF) << 8 | (prefix[link] & 0xFF);
+        const auto* link_entry = reinterpret_cast<const uint8_t*>(suffix + link);
+        const auto* link_prefix = reinterpret_cast<const uint8_t*>(prefix + link);
+        const uint32_t pixels = entry << 16 | uint32_t{link_entry[pixel_byte]} << 8 | link_prefix[pixel_byte];
         const uint32_t string = pixels >> (24 - 8 * length);
         const uint32_t word = le32(string);
         std::memcpy(row_write, &word, sizeof word);
         first_pixel = string & 0xFF;
         row_write += length;
         row_room -= length;
-      } else if (code < next_free && length - 1 < row_room) {
+      } else if (length - 1 < row_room) {
         // Longer strings that end before the row does: straight into the
         // row, last pixel first, along the prefix links.
         uint8_t* out = row_write + length - 1;
@@ -304,33 +315,29 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
           walk = prefix[walk];
         }
         *out = static_cast<uint8_t>(walk);
-        first_pixel = walk;
+        first_pixel = walk & 0xFF;
         row_write += length;
         row_room -= length;
       } else {
-        StackedString string;
-        if (code < next_free) {
-          if (code == clear_code) break;
-          if (code == end_code) return status_ok;
-          string = put_string(code, 0x100);
-        } else {
-          if (code > next_free) return {GIF_BAD_CODE};
-          // The previous string followed by its own first pixel.
-          string = put_string(prefix[next_free], first_pixel & 0xFF);
-        }
+        if (code > next_free) return {GIF_BAD_CODE};
+        if (code == clear_code) break;
+        if (code == end_code) return status_ok;
+        // A long string, or one that reaches the row end: through the stack.
+        const StackedString string = put_string(code);
         if (string.stop) return status_ok;
         length = string.length;
-        first_pixel = string.first_pixel;
+        first_pixel = string.first_pixel & 0xFF;
       }
       // Completes the next free code's entry and starts the one after it. A
       // string of 255 pixels or more makes the next one long: length 0.
       if (next_free < step_at) [[likely]] {
-        set_pixel(suffix[next_free], first_pixel);
+        set_pixel(suffix, next_free, first_pixel);
         ++next_free;
         prefix[next_free] = static_cast<uint16_t>(code);
-        set_length(suffix[next_free], length + 1);
+        set_pixel(suffix, next_free, first_pixel);
+        set_length(suffix, next_free, length + 1);
       } else if (next_free < table_size) {
-        set_pixel(suffix[next_free], first_pixel);
+        set_pixel(suffix, next_free, first_pixel);
         if (++next_free == threshold && width < max_width) {
           ++width;
           threshold <<= 1;
@@ -339,7 +346,8 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         }
         if (next_free < table_size) {
           prefix[next_free] = static_cast<uint16_t>(code);
-          set_length(suffix[next_free], length + 1);
+          set_pixel(suffix, next_free, first_pixel);
+          set_length(suffix, next_free, length + 1);
         }
       }
     }
