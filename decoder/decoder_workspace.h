@@ -88,7 +88,9 @@ constexpr std::size_t gif_workspace_used = 31526;       // cleared by every deco
 struct alignas(16) DecoderWorkspace {
   DecoderControlBlock control;     // 0
   uint8_t row_buffer[1536];        // 86: one byte per logical-screen column 0..1535
-  uint16_t suffix[4096];           // 1,622: low 8 bits = last pixel of the code's string
+  // Low 8 bits: last pixel of the code's string; high 8 bits: the string's
+  // length, 1..255 pixels, 0 for longer strings and codes without a string.
+  uint16_t suffix[4096];           // 1,622
   uint16_t prefix[4096];           // 9,814: the preceding code, as its suffix-table position
   uint8_t stack[4096];             // 18,006: strings are written backward from 22,101
   uint8_t unused_22102[128];       // 22,102

@@ -1,5 +1,6 @@
 #include "decoder/lzw_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "decoder/file_buffer.h"
@@ -14,6 +15,32 @@ constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
 
+// A suffix entry holds the last pixel of its code's string in the low byte
+// and the string's length in the high byte: 1..255 pixels, 0 for longer
+// strings and for codes that stand for no string (clear, end, unused).
+constexpr uint32_t long_string = 255;
+constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
+constexpr unsigned length_byte = 1 - pixel_byte;
+
+// The two halves of a suffix entry, written one byte each.
+inline void set_pixel(uint16_t* suffix, uint32_t code, uint32_t pixel) {
+  reinterpret_cast<uint8_t*>(suffix + code)[pixel_byte] = static_cast<uint8_t>(pixel);
+}
+inline void set_length(uint16_t* suffix, uint32_t code, uint32_t length) {  // 256 and more: 0
+  reinterpret_cast<uint8_t*>(suffix + code)[length_byte] = static_cast<uint8_t>(length);
+}
+
+// Codes are packed least significant bit first: a loaded word is little-endian.
+inline uint64_t le64(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+  return word;
+}
+// Pixels in a register, first lowest, stored in row order.
+inline uint32_t le32(uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
+  return word;
+}
+
 // Sets the starting parameters that every clear code restores.
 void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
   control.initial_width = static_cast<uint8_t>(min_code_size + 1);
@@ -23,64 +50,192 @@ void set_code_parameters(DecoderControlBlock& control, uint8_t min_code_size) {
   control.next_free_code = control.first_free_code;
 }
 
-// The code loop. Hot state lives in locals; the control block holds only the
-// starting parameters that a clear code restores.
-Status run_codes(DecodeContext& ctx, SubBlock block) {
-  DecoderControlBlock& control = ctx.control();
-  DecoderWorkspace& ws = ctx.workspace;
-  uint8_t* const base = ctx.bytes();
+// The byte-wise part of the code reader, for the last bytes of a sub-block.
+struct ByteSource {
+  uint64_t bits;       // see run_codes
+  uint32_t bit_count;  // 0..19
+  uint8_t* position;   // next data byte not yet in `bits`
+  uint32_t available;  // 0..255 data bytes left in the sub-block
+  DataEnd end;         // what comes once they are taken
+  Status status;       // the failed read, for DataEnd::read_failed
+};
 
+// Takes single bytes until `width` bits are gathered, moving on to the next
+// sub-block when one ends; false when the data ran out first.
+[[gnu::noinline]] bool take_bytes(DecodeContext& ctx, ByteSource& source, uint32_t width) {
+  while (source.bit_count < width) {
+    if (source.available == 0) return false;
+    source.bits |= static_cast<uint64_t>(*source.position++) << source.bit_count;
+    source.bit_count += 8;
+    if (--source.available == 0) {
+      const SubBlock next = finish_sub_block(ctx, source.position, source.end);
+      source.position = next.position;
+      source.available = next.available;
+      source.end = next.end;
+      source.status = next.status;
+      if (source.end == DataEnd::read_failed) return false;
+    }
+  }
+  return true;
+}
+
+// The row being filled.
+struct RowCursor {
+  uint8_t* write;  // row_start..row_end-1
+  uint32_t room;   // row_end - 1 - write: pixels that fit without completing the row
+};
+
+// What a string put through the stack leaves for the table.
+struct StackedString {
+  uint32_t length;       // capped at 255 (for 255 or more)
+  uint32_t first_pixel;  // its root code
+  bool stop;             // the row output said the decode may stop
+};
+
+// The slow way for a string: expanded onto the decode stack (roots told
+// apart by being below the first free code), then copied forward into the
+// rows, handing over every row it completes. Takes the strings of 255 pixels
+// or more and those that reach the row end.
+class StackPath {
+ public:
+  StackPath(DecodeContext& ctx, uint32_t first_free)
+      : ctx_(ctx),
+        first_free_(first_free),
+        row_start_(ctx.workspace.row_buffer + ctx.control().row_start),
+        row_end_(ctx.workspace.row_buffer + ctx.control().row_end) {}
+
+  uint8_t* row_start() const { return row_start_; }
+  uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
+
+  // Puts the string of `code`, a code up to the next free one.
+  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code) {
+    DecoderWorkspace& ws = ctx_.workspace;
+    uint8_t* sp = stack_top();
+    while (code >= first_free_) {
+      *--sp = static_cast<uint8_t>(ws.suffix[code]);
+      code = ws.prefix[code];
+    }
+    *--sp = static_cast<uint8_t>(code);
+    const auto length = static_cast<std::size_t>(stack_top() - sp);
+    const bool stop = copy(row, sp, length);
+    return {length < long_string ? static_cast<uint32_t>(length) : long_string, code, stop};
+  }
+
+  // Puts one pixel that completes the row.
+  [[gnu::noinline]] bool put_last_pixel(RowCursor& row, uint32_t pixel) {
+    *row.write = static_cast<uint8_t>(pixel);
+    return hand_over(row);
+  }
+
+ private:
+  // Every table code's prefix is a smaller code, so a string holds at most
+  // 4096 - first_free + 1 pixels: never more than the stack's 4,096 bytes.
+  static_assert(table_size - 6 + 1 <= sizeof(DecoderWorkspace::stack));
+  uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
+
+  bool copy(RowCursor& row, const uint8_t* source, std::size_t length) {
+    for (;;) {
+      const std::size_t room = row.room + 1u;  // up to the row end
+      if (length < room) {
+        std::memcpy(row.write, source, length);
+        row.write += length;
+        row.room -= static_cast<uint32_t>(length);
+        return false;
+      }
+      std::memcpy(row.write, source, room);
+      source += room;
+      length -= room;
+      if (hand_over(row)) return true;
+      if (length == 0) return false;
+    }
+  }
+
+  bool hand_over(RowCursor& row) {
+    row.write = row_start_;
+    row.room = full_room();
+    return hand_over_row(ctx_);
+  }
+
+  DecodeContext& ctx_;
+  const uint32_t first_free_;
+  uint8_t* const row_start_;
+  uint8_t* const row_end_;
+};
+
+// The code loop. Hot state lives in locals that nothing takes the address
+// of; the slow paths get copies and hand back what changed.
+Status run_codes(DecodeContext& ctx, SubBlock block) {
+  const DecoderControlBlock& control = ctx.control();
+  DecoderWorkspace& ws = ctx.workspace;
   const uint32_t first_free = control.first_free_code;  // 6..2050
   const uint32_t clear_code = first_free - 2;
   const uint32_t end_code = first_free - 1;
-  uint16_t* const suffix = ws.suffix;
+  uint16_t* const suffix = ws.suffix;  // pixel and length, see long_string
   uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
-  // Strings are written backward from the stack's top. Every table code's
-  // prefix is a smaller code, so a string holds at most 4096 - first_free + 1
-  // pixels, plus one for a code equal to the next free code: never more than
-  // the stack's 4,096 bytes.
-  uint8_t* const stack_top = base + offsetof(DecoderWorkspace, stack) + sizeof(ws.stack);
-  static_assert(table_size - 6 + 2 <= sizeof(DecoderWorkspace::stack));
-  // Whole 8-byte moves may write past a string's end, but never past this.
-  uint8_t* const row_buffer_limit = ws.row_buffer + row_buffer_size;
+  StackPath stack_path(ctx, first_free);
 
-  uint8_t* const row_start = ws.row_buffer + control.row_start;
-  uint8_t* const row_end = ws.row_buffer + control.row_end;
-  uint8_t* row_write = row_start;  // row_start..row_end-1 between codes
+  // Table invariants between codes:
+  // - every code below next_free has its full entry; roots have length 1;
+  // - the entry of next_free itself (while below 4096) has its prefix (the
+  //   previous code), its length, and as pixel the previous string's first
+  //   pixel. That guess is right if the next code is next_free itself (the
+  //   previous string followed by its own first pixel), so that code needs
+  //   no case of its own; any other code overwrites it;
+  // - entries above next_free have length 0, so codes above the next free
+  //   one fall out of the fast paths with the clear and end codes.
+  for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
+  suffix[clear_code] = suffix[end_code] = 0;
 
-  uint8_t* position = block.position;  // next data byte; position[-1] is the current byte
-  uint32_t available = block.available;  // 0..255 data bytes left in the sub-block
+  // Code bits taken from the data but not yet used, lowest first. Above the
+  // bit_count valid bits lie either zeros or the low bits of the bytes from
+  // `position` on (left by a whole-word load), so OR-ing those bytes in again
+  // at bit_count is harmless.
+  uint64_t bits = 0;
+  uint32_t bit_count = 0;                 // 0..63 valid bits in `bits`
+  uint8_t* position = block.position;     // next data byte not yet in `bits`
+  uint8_t* block_end = position + block.available;  // end of the sub-block's data
   DataEnd data_end = block.end;
   Status read_status = block.status;
-  uint32_t bits_left = 0;  // 0..7 unused top bits of position[-1]
+
+  uint8_t* row_write = stack_path.row_start();  // row_start..row_end-1
+  uint32_t row_room = stack_path.full_room();   // row_end - 1 - row_write
+  // The slow paths work on a copy of the row cursor.
+  auto put_string = [&](uint32_t walk) -> StackedString {
+    RowCursor row{row_write, row_room};
+    const StackedString string = stack_path.put(row, walk);
+    row_write = row.write;
+    row_room = row.room;
+    return string;
+  };
 
   uint32_t width = 0;      // 3..12
   uint32_t mask = 0;       // 2^width - 1
   uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
-  uint32_t next_free = 0;  // first_free..4096; 4096 = table full
-  uint32_t previous = 0;   // the previous code: a root or a table code
-  uint32_t first_pixel = 0;  // first pixel (root code) of the last string
+  uint32_t next_free = first_free;  // first_free..4096; 4096 = table full
 
-  // Takes one code of the current width; false when the data ran out first.
-  auto read_code = [&](uint32_t& code) -> bool {
-    uint32_t gathered = static_cast<uint32_t>(position[-1]) >> (8 - bits_left);
-    uint32_t count = bits_left;
-    while (count < width) {
-      if (available == 0) return false;
-      gathered |= static_cast<uint32_t>(*position++) << count;
-      count += 8;
-      if (--available == 0) {
-        const SubBlock next = finish_sub_block(ctx, position, data_end);
-        position = next.position;
-        available = next.available;
-        data_end = next.end;
-        read_status = next.status;
-        if (data_end == DataEnd::read_failed) return false;
-      }
+  // Tops `bits` up to at least `width` bits; false when the data ran out.
+  // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
+  // 7 whole bytes and leaves at least one, so the sub-block's last byte is
+  // always taken singly, when a code needs it, and the next count byte is
+  // reached exactly when the byte-wise reader would reach it.
+  auto refill = [&]() -> bool {
+    if (block_end - position >= 8) [[likely]] {
+      uint64_t word;
+      std::memcpy(&word, position, sizeof word);
+      bits |= le64(word) << bit_count;
+      position += 7 - (bit_count >> 3);  // bit_count 0..11: 7 or 6 bytes
+      bit_count |= 56;                   // bit_count + 8 * those bytes
+      return true;
     }
-    code = gathered & mask;
-    bits_left = count - width;
-    return true;
+    ByteSource source{bits, bit_count, position, static_cast<uint32_t>(block_end - position), data_end, read_status};
+    const bool ok = take_bytes(ctx, source, width);
+    bits = source.bits;
+    bit_count = source.bit_count;
+    position = source.position;
+    block_end = position + source.available;
+    data_end = source.end;
+    read_status = source.status;
+    return ok;
   };
   auto ran_out = [&]() -> Status {
     switch (data_end) {
@@ -89,89 +244,112 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       default: return {GIF_END_OF_FILE};
     }
   };
-  // Puts the row out when it is full; true when the decode may stop.
-  auto row_filled = [&]() -> bool {
-    if (row_write != row_end) return false;
-    row_write = row_start;
-    return hand_over_row(ctx);
-  };
 
   uint32_t code = 0;
   for (;;) {
     // After a clear code, and at the start of the data: the table is empty,
     // so the code must be a root (or another clear code, or the end).
+    if (next_free > first_free) {
+      // Entries of the last table, and the half-made one after it, go.
+      const uint32_t last = next_free < table_size ? next_free : table_size - 1;
+      std::memset(suffix + first_free, 0, (last + 1 - first_free) * sizeof *suffix);
+    }
     width = control.initial_width;
     mask = control.initial_mask;
     threshold = control.initial_threshold;
     next_free = first_free;
     do {
-      if (!read_code(code)) return ran_out();
+      if (bit_count < width && !refill()) return ran_out();
+      code = static_cast<uint32_t>(bits) & mask;
+      bits >>= width;
+      bit_count -= width;
     } while (code == clear_code);
     if (code == end_code) return status_ok;
     if (code > clear_code) return {GIF_BAD_CODE};
-    *row_write++ = static_cast<uint8_t>(code);
-    if (row_filled()) return status_ok;
-    previous = first_pixel = code;
+    if (row_room == 0) {
+      RowCursor row{row_write, row_room};
+      if (stack_path.put_last_pixel(row, code)) return status_ok;
+      row_write = row.write;
+      row_room = row.room;
+    } else {
+      *row_write++ = static_cast<uint8_t>(code);
+      --row_room;
+    }
+    uint32_t first_pixel = code & 0xFF;  // first pixel of the last string
+    prefix[next_free] = static_cast<uint16_t>(code);
+    suffix[next_free] = static_cast<uint16_t>(first_pixel | 2u << 8);
+    uint32_t step_at = threshold - 1;  // the table step is simple while next_free is below this
 
     for (;;) {
-      if (!read_code(code)) return ran_out();
-      if (code < clear_code) {
-        // A root is its own one-pixel string.
-        first_pixel = code;
-        *row_write++ = static_cast<uint8_t>(code);
-        if (row_filled()) return status_ok;
-      } else {
-        uint8_t* sp = stack_top;
+      if (bit_count < width && !refill()) return ran_out();
+      code = static_cast<uint32_t>(bits) & mask;
+      bits >>= width;
+      bit_count -= width;
+
+      const uint32_t entry = suffix[code];
+      uint32_t length = entry >> 8;  // 1..255; 0 = long, clear, end or above next_free
+      if (length - 1 < 3 && row_room >= 3) [[likely]] {
+        // Strings of 1 to 3 pixels, most of any picture's, without a branch:
+        // the last three pixels along the prefix links, shifted down past
+        // the ones before the string. For shorter strings the walk passes
+        // through the root's own entry (its pixel) and prefix 0, whose
+        // pixels are shifted out; the entry's length byte lands past the
+        // string. One 4-byte store; row_room >= 3 keeps it inside the row.
+        const uint32_t link = prefix[code];
+        const auto* link_entry = reinterpret_cast<const uint8_t*>(suffix + link);
+        const auto* link_prefix = reinterpret_cast<const uint8_t*>(prefix + link);
+        const uint32_t pixels = entry << 16 | uint32_t{link_entry[pixel_byte]} << 8 | link_prefix[pixel_byte];
+        const uint32_t string = pixels >> (24 - 8 * length);
+        const uint32_t word = le32(string);
+        std::memcpy(row_write, &word, sizeof word);
+        first_pixel = string & 0xFF;
+        row_write += length;
+        row_room -= length;
+      } else if (length - 1 < row_room) {
+        // Longer strings that end before the row does: straight into the
+        // row, last pixel first, along the prefix links.
+        uint8_t* out = row_write + length - 1;
         uint32_t walk = code;
-        if (code >= next_free) {
-          if (code > next_free) return {GIF_BAD_CODE};
-          // The previous string followed by its own first pixel.
-          *--sp = static_cast<uint8_t>(first_pixel);
-          walk = previous;
-        } else if (code == clear_code) {
-          break;
-        } else if (code == end_code) {
-          return status_ok;
-        }
-        while (walk >= first_free) {
-          *--sp = static_cast<uint8_t>(suffix[walk]);
+        while (out != row_write) {
+          *out-- = static_cast<uint8_t>(suffix[walk]);
           walk = prefix[walk];
         }
-        *--sp = static_cast<uint8_t>(walk);
-        first_pixel = walk;
-
-        // Copy the string forward into the row, handing over every row it fills.
-        const uint8_t* source = sp;
-        auto length = static_cast<std::size_t>(stack_top - sp);
-        for (;;) {
-          const auto room = static_cast<std::size_t>(row_end - row_write);
-          if (length < room) {
-            if (static_cast<std::size_t>(row_buffer_limit - row_write) >= length + 8) {
-              for (std::size_t i = 0; i < length; i += 8) std::memcpy(row_write + i, source + i, 8);
-            } else {
-              std::memcpy(row_write, source, length);
-            }
-            row_write += length;
-            break;
-          }
-          std::memcpy(row_write, source, room);
-          source += room;
-          length -= room;
-          row_write = row_end;
-          if (row_filled()) return status_ok;
-          if (length == 0) break;
-        }
+        *out = static_cast<uint8_t>(walk);
+        first_pixel = walk & 0xFF;
+        row_write += length;
+        row_room -= length;
+      } else {
+        if (code > next_free) return {GIF_BAD_CODE};
+        if (code == clear_code) break;
+        if (code == end_code) return status_ok;
+        // A long string, or one that reaches the row end: through the stack.
+        const StackedString string = put_string(code);
+        if (string.stop) return status_ok;
+        length = string.length;
+        first_pixel = string.first_pixel & 0xFF;
       }
-      if (next_free < table_size) {
-        prefix[next_free] = static_cast<uint16_t>(previous);
-        suffix[next_free] = static_cast<uint16_t>(first_pixel);
+      // Completes the next free code's entry and starts the one after it. A
+      // string of 255 pixels or more makes the next one long: length 0.
+      if (next_free < step_at) [[likely]] {
+        set_pixel(suffix, next_free, first_pixel);
+        ++next_free;
+        prefix[next_free] = static_cast<uint16_t>(code);
+        set_pixel(suffix, next_free, first_pixel);
+        set_length(suffix, next_free, length + 1);
+      } else if (next_free < table_size) {
+        set_pixel(suffix, next_free, first_pixel);
         if (++next_free == threshold && width < max_width) {
           ++width;
           threshold <<= 1;
           mask = mask * 2 + 1;
+          step_at = threshold - 1;
+        }
+        if (next_free < table_size) {
+          prefix[next_free] = static_cast<uint16_t>(code);
+          set_pixel(suffix, next_free, first_pixel);
+          set_length(suffix, next_free, length + 1);
         }
       }
-      previous = code;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace gif {
@@ -50,6 +51,21 @@ constexpr std::array<uint32_t, 16> spread = [] {
 
 uint8_t plane_byte(uint32_t planes, unsigned p) { return static_cast<uint8_t>(planes >> (8 * p)); }
 
+// Eight pixels, the first in the lowest byte.
+uint64_t load_group(const uint8_t* pixels) {
+  uint64_t group;
+  std::memcpy(&group, pixels, sizeof group);
+  if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap64(group);
+  return group;
+}
+
+// Bit p of each of eight pixels gathered into one plane byte, the first pixel
+// in bit 7: the multiplier moves the bit of byte i to bit 63 - i, and no two
+// partial products share a bit, so nothing carries.
+uint8_t plane_bits(uint64_t group, unsigned p) {
+  return static_cast<uint8_t>(((group >> p) & 0x0101010101010101u) * 0x8040201008040201u >> 56);
+}
+
 // A byte that the row covers only partly: the latches keep the other pixels.
 void write_partial_byte(vga::VgaAdapter& vga, uint16_t address, const uint8_t* pixels, int32_t count,
                         unsigned first_bit) {
@@ -92,12 +108,16 @@ void write_planar16(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pix
   const int32_t whole = count / 8;
   if (whole > 0) {
     auto& staging = ctx.workspace.staging;
-    for (int32_t g = 0; g < whole; ++g) {
-      const uint8_t* group = pixels + 8 * g;
-      uint32_t planes = 0;
-      for (int i = 0; i < 8; ++i) planes = planes << 1 | spread[group[i] & 15];
-      for (unsigned p = 0; p < 4; ++p) staging[p][g] = plane_byte(planes, p);
+    auto sort_group = [&](int32_t g) {
+      const uint64_t group = load_group(pixels + 8 * g);
+      for (unsigned p = 0; p < 4; ++p) staging[p][g] = plane_bits(group, p);
+    };
+    int32_t g = 0;
+    for (; g + 2 <= whole; g += 2) {  // sixteen pixels per pass
+      sort_group(g);
+      sort_group(g + 1);
     }
+    if (g < whole) sort_group(g);
     for (unsigned p = 0; p < 4; ++p) {
       vga.set_map_mask(static_cast<uint8_t>(1u << p));
       vga.planar_write_run(address, staging[p], static_cast<std::size_t>(whole));

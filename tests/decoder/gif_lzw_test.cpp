@@ -56,6 +56,16 @@ TEST(GifLzw, CodeRules) {
       {"data without a leading clear code", 4, {{1, 3}, {2, 3}, {6, 3}, {5, 4}}, 0, GIF_OK, {1, 2, 1, 2}},
       // 6 | ...: no clear first, and a table code while the table is empty
       {"table code first without a clear code", 2, {{6, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      // clear | 1 | 6 = "1 1" | 7 = "1 1 1" (next free twice) | 2 (4 bits) | end
+      {"next free code twice in a row", 7, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {2, 4}, {5, 4}}, 0, GIF_OK,
+       {1, 1, 1, 1, 1, 1, 2}},
+      // clear | 1 | 2 (6 = "1 2") | clear | 2 | 6 = "2 2", not the old "1 2" | 3 | 3 (4 bits) | 3 | end
+      {"next free code after a clear code", 8,
+       {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {3, 3}, {3, 4}, {3, 4}, {5, 4}}, 0, GIF_OK,
+       {1, 2, 2, 2, 2, 3, 3, 3}},
+      // clear | 1 | 2 | 3 (7 = "2 3") | clear (4 bits) | 1 | 7: gone with the clear, one above next free
+      {"code of the table before a clear code", 8, {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {1, 3}, {7, 3}, {5, 3}}, -1,
+       GIF_BAD_CODE, Bytes(8, 0)},
   };
   for (const CodeCase& c : cases) run(c);
 }
@@ -157,6 +167,32 @@ TEST(GifLzw, TheLongestStringFitsTheStack) {
   ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
   EXPECT_EQ(rig.linear_row(0, 0, 321), Bytes(321, 1));
   EXPECT_EQ(rig.linear_row(1, 1, 319), Bytes(319, 0));  // the unfinished row stays undrawn
+}
+
+TEST(GifLzw, LongStringsAroundTheLengthLimit) {
+  // Bands of 30 solid rows, 1,536 wide, in colours 0, 1, 0, 1: within a band
+  // each code is one pixel longer than the last (up to about 300), and the
+  // later bands send the earlier bands' codes again, so strings just below,
+  // at and above 255 pixels are sent as ordinary table codes, inside rows and
+  // across row ends.
+  constexpr uint16_t width = 1536;
+  constexpr uint16_t band = 30;
+  Bytes pixels;
+  for (uint8_t colour : {0, 1, 0, 1}) pixels.insert(pixels.end(), std::size_t{width} * band, colour);
+  const auto height = static_cast<uint16_t>(4 * band);
+  GifFile gif = image_of(pixels, width, height, 2);
+  gif.data = sub_blocks(lzw_encode(pixels, 2, false));
+  DecodeRig rig;
+  rig.args.bytes_per_row = width;
+  rig.args.screen_right = rig.args.clip_right = width - 1;
+  rig.args.screen_bottom = rig.args.clip_bottom = 41;  // the last whole row in the 64 KiB window
+  rig.args.origin_y = static_cast<int16_t>(-2 * band);  // the third band's first row on screen row 0
+  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  // Rows 0..29 of the screen hold the third band (colour 0), rows 30 on the fourth (1).
+  for (int row : {0, 14, 29, 30, 41}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(rig.linear_row(row, 0, width), Bytes(width, row < band ? 0 : 1));
+  }
 }
 
 // Noise with runs, so strings of every length occur.

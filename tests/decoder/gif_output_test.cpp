@@ -186,7 +186,10 @@ TEST(GifOutput, PlanarRowsAreWrittenPlaneByPlane) {
     SCOPED_TRACE(::testing::Message() << "columns " << c.first << " to " << c.last);
     const int width = c.last - c.first + 1;
     Bytes pixels(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i) pixels[static_cast<std::size_t>(i)] = static_cast<uint8_t>((i * 5 + 3) % 16);
+    // Colours with high bits set too, which the planes do not hold.
+    for (int i = 0; i < width; ++i) {
+      pixels[static_cast<std::size_t>(i)] = static_cast<uint8_t>((i * 5 + 3) % 16 | (i * 7) % 16 << 4);
+    }
     DecodeRig rig;
     sixteen_colour_screen(rig);
     rig.args.screen_right = rig.args.clip_right = 700;
@@ -222,7 +225,7 @@ TEST(GifOutput, PlanarRowsAreWrittenPlaneByPlane) {
     }
     EXPECT_EQ(events, expected);
     for (int i = 0; i < width; ++i) {
-      ASSERT_EQ(planar_pixel(rig.vga(), c.first + i, 0, 90), pixels[static_cast<std::size_t>(i)]) << i;
+      ASSERT_EQ(planar_pixel(rig.vga(), c.first + i, 0, 90), pixels[static_cast<std::size_t>(i)] & 15) << i;
     }
     EXPECT_EQ(rig.vga().map_mask, 0x0F);
     EXPECT_EQ(rig.vga().bit_mask, 0xFF);
