@@ -52,7 +52,12 @@ std::vector<std::string> listing_lines(const std::vector<dos::DirectoryEntry>& e
   return lines;
 }
 
-std::string free_space_line(uint64_t free_bytes) { return " " + std::to_string(free_bytes) + " Bytes free"; }
+std::string free_space_line(uint64_t free_bytes) {
+  std::string line = " ";
+  line += std::to_string(free_bytes);
+  line += " Bytes free";
+  return line;
+}
 
 ListingResult list_directory(console::Console& console, std::string_view pattern, std::string_view directory) {
   uint16_t error = dos::no_error;

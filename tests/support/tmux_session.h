@@ -47,7 +47,10 @@ class TmuxSession {
   // tmux key names: "Left", "BSpace", "Enter", "C-c", "Tab", "Escape", ...
   void keys(const std::vector<std::string>& names) {
     std::string line = "send-keys -t main:";
-    for (const std::string& name : names) line += " " + quote(name);
+    for (const std::string& name : names) {
+      line += ' ';
+      line += quote(name);
+    }
     run(line);
   }
   // Literal text, typed character by character.
