@@ -17,7 +17,7 @@ namespace {
 constexpr float full_screen_mark_colour = 2;
 
 ConversionResult check_break(const PixbakeContext& context) {
-  return context.breaks.arrived() ? ConversionResult::stop(RunEnd::broken()) : ConversionResult::exit_screen();
+  return context.breaks.arrived() ? ConversionResult::stop(ends.broken()) : ConversionResult::exit_screen();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
 
   if (ConversionResult r = check_break(context); r.end) return r;
   if (gif_workspace_paragraphs() * std::size_t{16} > sizeof(DecoderWorkspace)) {
-    return ConversionResult::stop(RunEnd::system_error("the decoder asks for more workspace than there is"));
+    return ConversionResult::stop(ends.system_error("the decoder asks for more workspace than there is"));
   }
   const auto workspace = std::make_unique<DecoderWorkspace>();
 
@@ -65,14 +65,14 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   if (target->layout == Layout::strip) {
     const encode::WriteResult written = encode::write_strip_dat(context.surface, context.machine.dos, output_path);
     context.surface.present();
-    if (!written.ok()) return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
+    if (!written.ok()) return ConversionResult::stop(ends.system_error(encode::describe_write_result(written)));
     return ConversionResult::exit_screen();
   }
 
   const encode::WriteResult written =
       encode::write_screen_dat(context.surface, context.machine.dos, output_path, full_screen_mark_colour);
   context.surface.present();
-  if (!written.ok()) return ConversionResult::stop(RunEnd::system_error(encode::describe_write_result(written)));
+  if (!written.ok()) return ConversionResult::stop(ends.system_error(encode::describe_write_result(written)));
   context.console.bell();
   context.exit_messages.put(target_name + " saved!");
   return ConversionResult::exit_screen();

@@ -3,9 +3,9 @@
 // decoded onto the screen and written as the chosen target file.
 //
 // It may: look at context.breaks between its steps and stop with
-// ConversionResult::stop(RunEnd::broken()); put its completion message into
+// ConversionResult::stop(ends.broken()); put its completion message into
 // context.exit_messages; report a failure it cannot show on the exit screen
-// with ConversionResult::stop(RunEnd::system_error("...")) (one line on
+// with ConversionResult::stop(ends.system_error("...")) (one line on
 // standard error, status 1). It never ends the program itself.
 #include <optional>
 #include <string>

@@ -16,7 +16,7 @@ std::optional<std::string> ask(PixbakeContext& context, std::string_view prompt,
                                DialogueResult& result) {
   const console::LineRead answer = console::read_answer(context.console, prompt);
   if (answer.status != console::ReadStatus::ok) {
-    result = stop(RunEnd::after_read(answer.status, awaited));
+    result = stop(ends.after_read(answer.status, awaited));
     return std::nullopt;
   }
   return answer.text;
@@ -43,33 +43,33 @@ DialogueResult run_dialogue(PixbakeContext& context) {
   DialogueAnswers& answers = result.answers;
   const auto broken = [&] { return context.breaks.arrived(); };
 
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   show_title(console);
 
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   std::optional<std::string> save_path = ask(context, save_prompt, "the answer to \"Save-path: \"", result);
   if (!save_path) return result;
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   std::optional<std::string> load_path = ask(context, load_prompt, "the answer to \"Load-Path: \"", result);
   if (!load_path) return result;
   answers.save_path = save_path->empty() ? std::string(default_prefix) : std::move(*save_path);
   answers.load_path = load_path->empty() ? std::string(default_prefix) : std::move(*load_path);
 
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   TargetChoice choice = choose_target(console);
   if (choice.status != console::ReadStatus::ok) {
-    return stop(RunEnd::after_read(choice.status, choice.awaiting_confirmation ? "a Y or N answer" : "a menu key"));
+    return stop(ends.after_read(choice.status, choice.awaiting_confirmation ? "a Y or N answer" : "a menu key"));
   }
   if (choice.exit_requested == 1) return {DialogueResult::Next::exit_screen, std::move(answers), {}};
   answers.target_name = std::move(choice.target_name);
 
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   console.clear_screen();
   const ListingResult listing =
       list_directory(console, std::string(listing_pattern_first_part) + std::string(extension_text));
-  if (!listing.ok) return stop(RunEnd::system_error(listing.error));
+  if (!listing.ok) return stop(ends.system_error(listing.error));
 
-  if (broken()) return stop(RunEnd::broken());
+  if (broken()) return stop(ends.broken());
   console.print(extension_text);
   console.print(picture_prompt_last_part);
   std::optional<std::string> gif_name = ask(context, "", "the name of the picture file", result);

@@ -10,7 +10,7 @@ namespace pixbake {
 namespace {
 
 RunEnd exit_screen(PixbakeContext& context) {
-  if (context.breaks.arrived()) return RunEnd::broken();
+  if (context.breaks.arrived()) return ends.broken();
   return {show_exit_screen(context), {}};
 }
 
@@ -24,7 +24,7 @@ RunEnd dialogue_course(PixbakeContext& context) {
     case DialogueResult::Next::convert:
       break;
   }
-  if (context.breaks.arrived()) return RunEnd::broken();
+  if (context.breaks.arrived()) return ends.broken();
   ConversionResult conversion = convert_picture(context, dialogue.answers);
   if (conversion.end) return std::move(*conversion.end);
   return exit_screen(context);
@@ -33,7 +33,7 @@ RunEnd dialogue_course(PixbakeContext& context) {
 }  // namespace
 
 RunEnd run_pixbake(PixbakeContext& context, std::string_view tail) {
-  if (context.breaks.arrived()) return RunEnd::broken();
+  if (context.breaks.arrived()) return ends.broken();
   switch (choose_course(normalise_tail(tail))) {
     case Course::credits:
       return exit_screen(context);

@@ -24,7 +24,7 @@ void print_title_line(console::Console& console) {
 std::optional<std::string> ask(console::Console& console, std::string_view prompt, std::optional<RunEnd>& end) {
   console::LineRead answer = console::read_answer(console, prompt);
   if (answer.status != console::ReadStatus::ok) {
-    end = RunEnd::after_read(answer.status, "the answer to \"" + std::string(prompt) + "\"");
+    end = ends.after_read(answer.status, "the answer to \"" + std::string(prompt) + "\"");
     return std::nullopt;
   }
   return std::move(answer.text);
@@ -75,7 +75,7 @@ RunEnd run_tarvo(TarvoContext& context) {
   const std::unique_ptr<DecoderWorkspace> workspace = reserve_workspace();
   if (!workspace) {
     surface.set_text_mode();
-    return RunEnd::not_written("the decoder needs a larger workspace than this program reserves");
+    return ends.system_error("the decoder needs a larger workspace than this program reserves");
   }
   // The mode switch reset the colours; the GIF's own colours load over these.
   surface.load_palette(encode::build_palette_table(encode::palette_text(encode::sheet_palette_number)));
@@ -83,7 +83,7 @@ RunEnd run_tarvo(TarvoContext& context) {
   const BuildResult built = build_moving_dat(context, *answers, *workspace);
   if (!built.written.ok()) {
     surface.set_text_mode();
-    return RunEnd::not_written(encode::describe_write_result(built.written));
+    return ends.system_error(encode::describe_write_result(built.written));
   }
 
   console.bell();
