@@ -138,18 +138,25 @@ void TerminalPreview::leave() {
 void TerminalPreview::picture_changed() {
   if (!showing_) return;
   dirty_ = true;
-  const Clock::time_point now = options_.clock ? options_.clock() : Clock::now();
-  if (now < next_frame_) return;
-  next_frame_ = now + frame_interval;
-  draw();
+  const Clock::time_point started = now();
+  if (started < next_frame_) return;
+  draw_from(started);
 }
 
 void TerminalPreview::flush() {
   if (!showing_) return;
   if (!dirty_ && !resize_pending) return;
-  const Clock::time_point now = options_.clock ? options_.clock() : Clock::now();
-  next_frame_ = now + frame_interval;
+  draw_from(now());
+}
+
+TerminalPreview::Clock::time_point TerminalPreview::now() const {
+  return options_.clock ? options_.clock() : Clock::now();
+}
+
+void TerminalPreview::draw_from(Clock::time_point started) {
   draw();
+  const Clock::time_point finished = now();
+  next_frame_ = finished + std::max(frame_interval, (finished - started) * wait_per_draw_time);
 }
 
 WindowSize TerminalPreview::current_window_size() const {

@@ -65,10 +65,16 @@ class TerminalPreview final : public vga::DisplayObserver {
   const Capabilities& capabilities() const { return capabilities_; }
 
   static constexpr Clock::duration frame_interval = std::chrono::microseconds(1'000'000 / 30);
+  // A frame that is slow to make or to write (a slow build, a slow link) spaces
+  // the next ones out, so drawing never takes more than a tenth of the run.
+  static constexpr int wait_per_draw_time = 9;
 
  private:
   struct Renderer;
+  // Draws and schedules the next frame after what this one cost.
+  void draw_from(Clock::time_point started);
   void draw();
+  Clock::time_point now() const;
   void write_out(std::string_view bytes);
   WindowSize current_window_size() const;
 

@@ -27,6 +27,8 @@ struct Preview : ::testing::Test {
   FILE* file = std::tmpfile();
   TerminalPreview::Clock::time_point now{};
   terminal::WindowSize window{100, 40};
+  // How long a frame takes to make: the window is asked for during each draw.
+  TerminalPreview::Clock::duration draw_cost{};
 
   ~Preview() override { std::fclose(file); }
 
@@ -35,7 +37,10 @@ struct Preview : ::testing::Test {
     o.enabled = true;
     o.fd = fileno(file);
     o.environment = std::move(environment);
-    o.window_size = [this] { return window; };
+    o.window_size = [this] {
+      now += draw_cost;
+      return window;
+    };
     o.clock = [this] { return now; };
     return o;
   }
@@ -92,6 +97,29 @@ TEST_F(Preview, DrawsAtMostThirtyFramesASecondAndOnceMoreAtTheEndOfAStep) {
   EXPECT_EQ(preview.frames_drawn(), 3u) << "a flush shows the last change at once";
   preview.flush();
   EXPECT_EQ(preview.frames_drawn(), 3u) << "nothing new to show";
+}
+
+TEST_F(Preview, ASlowFrameSpacesOutTheNextSoDrawingTakesATenthOfTheTime) {
+  TerminalPreview preview(*vga, options());
+  preview.enter();
+  draw_cost = 30ms;  // a slow build or a slow terminal
+  preview.picture_changed();
+  ASSERT_EQ(preview.frames_drawn(), 1u);
+  now += 200ms;
+  preview.picture_changed();
+  EXPECT_EQ(preview.frames_drawn(), 1u) << "30 ms of drawing buys 270 ms of conversion";
+  now += 70ms;
+  preview.picture_changed();
+  EXPECT_EQ(preview.frames_drawn(), 2u);
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 3u) << "the end of a step is still shown at once";
+  draw_cost = {};
+  now += 300ms;
+  preview.picture_changed();
+  now += 34ms;
+  preview.picture_changed();
+  EXPECT_EQ(preview.frames_drawn(), 5u) << "fast frames go back to 30 a second";
 }
 
 TEST_F(Preview, RedrawsWhenTheWindowIsResized) {

@@ -21,6 +21,9 @@ namespace test_support {
 
 class TmuxSession {
  public:
+  // How long a wait may take before it fails; generous for a busy sanitizer build.
+  static constexpr std::chrono::seconds patience{20};
+
   static bool available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
   // Starts `command` (a shell command line) in a window of columns x rows.
@@ -72,7 +75,7 @@ class TmuxSession {
   // What was recorded so far, once `ready` holds for it or the deadline passes
   // (the bytes reach the file a moment after the screen).
   static std::string recorded(const std::filesystem::path& file, const std::function<bool(const std::string&)>& ready,
-                              std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                              std::chrono::milliseconds deadline = patience) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
       std::ifstream in(file, std::ios::binary);
@@ -88,7 +91,7 @@ class TmuxSession {
   // Note: tmux leaves out the blanks at the end of each line.
   // Polls until `ready` holds for the screen, or the deadline passes.
   bool wait_for(const std::function<bool(const std::string&)>& ready, bool colours = false,
-                std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                std::chrono::milliseconds deadline = patience) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
       if (ready(screen(colours))) return true;
@@ -100,7 +103,7 @@ class TmuxSession {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
   bool wait_for_format(const std::string& text, const std::string& value,
-                       std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                       std::chrono::milliseconds deadline = patience) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
       if (format(text) == value) return true;
@@ -112,7 +115,7 @@ class TmuxSession {
   // mode), so what is typed next reaches its editor and not the line discipline.
   bool wait_for_key_input() {
     const std::string tty = format("#{pane_tty}");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + patience;
     for (;;) {
       std::string settings;
       if (FILE* pipe = ::popen(("stty -F " + quote(tty) + " -a 2>/dev/null").c_str(), "r")) {

@@ -1,0 +1,80 @@
+// The cost of one frame of the terminal view: the 320 x 200 picture turned into
+// symbols or pixel graphics for a few usual terminals and written to /dev/null.
+// The view spaces its frames so that drawing takes at most a tenth of a run;
+// these figures show how often a real conversion pays for one.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal_preview.h"
+#include "platform/vga_adapter.h"
+
+namespace {
+
+struct Terminal {
+  const char* name;
+  std::vector<std::string> environment;
+  terminal::WindowSize window;
+  terminal::PixelMode pixels;
+};
+
+// A picture with detail everywhere, in a 16-colour palette: the worst case for symbol matching.
+void paint(vga::VgaAdapter& vga) {
+  for (int colour = 0; colour < 16; ++colour)
+    vga.dac[colour] = {static_cast<uint8_t>(colour * 4), static_cast<uint8_t>(63 - colour * 4),
+                       static_cast<uint8_t>((colour * 23) % 64)};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) vga.linear[static_cast<std::size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y / 5 + x * y) % 16);
+}
+
+void frame(benchmark::State& state, const Terminal& terminal) {
+  vga::VgaAdapter vga;
+  paint(vga);
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  terminal::TerminalPreview::Options options;
+  options.enabled = true;
+  options.fd = null_fd;
+  options.environment = terminal.environment;
+  options.window_size = [&] { return terminal.window; };
+  options.clock = [] { return terminal::TerminalPreview::Clock::time_point{}; };  // only flushes draw
+  options.watch_resize = false;
+  {
+    terminal::TerminalPreview preview(vga, options);
+    if (preview.capabilities().pixels != terminal.pixels) {
+      state.SkipWithError("the terminal's abilities were not detected as expected");
+    } else {
+      preview.enter();
+      for (auto _ : state) {
+        vga.linear[0] ^= 1;
+        preview.picture_changed();
+        preview.flush();
+      }
+      state.SetItemsProcessed(state.iterations());
+    }
+  }
+  ::close(null_fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  static const Terminal terminals[] = {
+      {"tmux_100x40_symbols", {"TERM=screen-256color"}, {100, 40, 0, 0}, terminal::PixelMode::symbols},
+      {"xterm_200x60_truecolour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, {200, 60, 0, 0},
+       terminal::PixelMode::symbols},
+      {"foot_100x40_sixels", {"TERM=foot"}, {100, 40, 1000, 800}, terminal::PixelMode::sixels},
+      {"kitty_100x40_graphics", {"TERM=xterm-kitty"}, {100, 40, 1000, 800}, terminal::PixelMode::kitty},
+  };
+  for (const Terminal& terminal : terminals)
+    benchmark::RegisterBenchmark((std::string("frame/") + terminal.name).c_str(),
+                                 [&terminal](benchmark::State& state) { frame(state, terminal); })
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
