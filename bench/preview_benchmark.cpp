@@ -1,7 +1,7 @@
 // The cost of one frame of the terminal view: the 320 x 200 picture turned into
 // symbols or pixel graphics for a few usual terminals and written to /dev/null.
 // The view spaces its frames so that drawing takes at most a tenth of a run;
-// these figures show how often a real conversion pays for one.
+// these figures say how far apart that puts them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,19 +21,24 @@ struct Terminal {
   terminal::PixelMode pixels;
 };
 
-// A picture with detail everywhere, in a 16-colour palette: the worst case for symbol matching.
+// A 16-colour picture with detail everywhere, so no cell is a plain block.
 void paint(vga::VgaAdapter& vga) {
   for (int colour = 0; colour < 16; ++colour)
     vga.dac[colour] = {static_cast<uint8_t>(colour * 4), static_cast<uint8_t>(63 - colour * 4),
                        static_cast<uint8_t>((colour * 23) % 64)};
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) vga.linear[static_cast<std::size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y / 5 + x * y) % 16);
+    for (int x = 0; x < 320; ++x)
+      vga.linear[static_cast<std::size_t>(y * 320 + x)] = static_cast<uint8_t>((x / 3 + y / 5 + x * y) % 16);
 }
 
 void frame(benchmark::State& state, const Terminal& terminal) {
   vga::VgaAdapter vga;
   paint(vga);
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_fd < 0) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
   terminal::TerminalPreview::Options options;
   options.enabled = true;
   options.fd = null_fd;
