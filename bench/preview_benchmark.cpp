@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_preview.h"
 #include "platform/vga_adapter.h"
 
 namespace {

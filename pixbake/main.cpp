@@ -6,7 +6,7 @@
 #include "pixbake/pixbake_run.h"
 #include "platform/break_signal.h"
 #include "platform/machine.h"
-#include "platform/terminal_session.h"
+#include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/machine.h"
-#include "platform/terminal_session.h"
+#include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"

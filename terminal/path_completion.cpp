@@ -1,4 +1,4 @@
-#include "platform/path_completion.h"
+#include "terminal/path_completion.h"
 
 #include "platform/dos_path.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_preview.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

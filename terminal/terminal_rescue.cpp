@@ -1,4 +1,4 @@
-#include "platform/terminal_rescue.h"
+#include "terminal/terminal_rescue.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_preview.h"
 
 namespace terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/path_completion.h"
+#include "terminal/path_completion.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "platform/break_signal.h"
-#include "platform/line_editor.h"
-#include "platform/terminal_preview.h"
-#include "platform/terminal_rescue.h"
+#include "terminal/line_editor.h"
+#include "terminal/terminal_preview.h"
+#include "terminal/terminal_rescue.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <histedit.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "platform/path_completion.h"
+#include "terminal/path_completion.h"
 
 namespace terminal {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

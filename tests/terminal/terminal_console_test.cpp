@@ -1,6 +1,6 @@
 // The real console on pipes: no escape sequences, a key is the next byte, a
 // line the next line, the end of input is reported, and Ctrl+C ends a wait.
-#include "platform/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <fcntl.h>
 #include <pthread.h>

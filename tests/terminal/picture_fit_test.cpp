@@ -1,4 +1,4 @@
-#include "platform/picture_fit.h"
+#include "terminal/picture_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_preview.h"
 
 int main() {
   auto vga = std::make_unique<vga::VgaAdapter>();

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/line_editor.h"
+#include "terminal/line_editor.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");

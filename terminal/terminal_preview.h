@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/picture_fit.h"
-#include "platform/terminal_capabilities.h"
+#include "terminal/picture_fit.h"
+#include "terminal/terminal_capabilities.h"
 #include "platform/vga_adapter.h"
 
 namespace terminal {

@@ -3,8 +3,8 @@
 // editing, the terminal given back on every way out) and the live view of the
 // graphics screen, joined so that the view comes on and goes off with the
 // graphics mode and shows each finished step. Both programs make one in main.
-#include "platform/terminal_console.h"
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_preview.h"
 #include "platform/vga_adapter.h"
 
 namespace console {

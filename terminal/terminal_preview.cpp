@@ -1,4 +1,4 @@
-#include "platform/terminal_preview.h"
+#include "terminal/terminal_preview.h"
 
 #include <chafa.h>
 #include <sys/ioctl.h>

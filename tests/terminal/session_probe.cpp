@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal_session.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "terminal/terminal_session.h"
 
 namespace terminal {
 
