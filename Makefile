@@ -16,7 +16,7 @@ endif
 
 BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
                  libgif-dev libstb-dev libedit-dev libchafa-dev
-TEST_PACKAGES  = $(BUILD_PACKAGES) tmux
+TEST_PACKAGES  = $(BUILD_PACKAGES) tmux man-db groff-base
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 

@@ -4,12 +4,18 @@
 #include "pixbake/command_tail.h"
 #include "pixbake/context.h"
 #include "pixbake/pixbake_run.h"
+#include "pixbake/usage.h"
 #include "platform/break_signal.h"
 #include "platform/machine.h"
 #include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
+#include "version/standard_options.h"
 
 int main(int argc, char** argv) {
+  // Answered before the terminal is touched; "/V" and "/?" go the DOS way below.
+  if (const auto option = program_info::standard_option(argc, argv)) {
+    return program_info::answer_standard_option(*option, "pixbake", pixbake::usage_text);
+  }
   const std::string tail = pixbake::command_tail(argc, argv);
   pixbake::RunEnd end;
   {

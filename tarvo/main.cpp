@@ -7,8 +7,14 @@
 #include "screen/screen_surface.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"
+#include "tarvo/usage.h"
+#include "version/standard_options.h"
 
-int main() {  // tarvo takes no arguments; any that are given are ignored
+int main(int argc, char** argv) {
+  // --help and --version alone are answered; any other arguments are ignored.
+  if (const auto option = program_info::standard_option(argc, argv)) {
+    return program_info::answer_standard_option(*option, "tarvo", tarvo::usage_text);
+  }
   tarvo::RunEnd end;
   {
     // Ctrl+C only ends a read that is waiting; it never cuts a write short,
