@@ -18,11 +18,11 @@ std::optional<StandardOption> standard_option(int argc, const char* const* argv)
 }
 
 std::string version_text(std::string_view program) {
-  return std::string(program) + " (" + std::string(project_name) + ") " + std::string(version) + "\n";
+  return std::string(program) + " (" + std::string(project_name) + ") " + std::string(version);
 }
 
 int answer_standard_option(StandardOption option, std::string_view program, std::string_view usage_text) {
-  const std::string text = option == StandardOption::help ? std::string(usage_text) : version_text(program);
+  const std::string text = option == StandardOption::help ? std::string(usage_text) : version_text(program) + "\n";
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   const bool flushed = std::fflush(stdout) == 0;

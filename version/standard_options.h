@@ -15,7 +15,8 @@ enum class StandardOption { help, version };
 // "--version" (case counts, as with other Linux tools); otherwise nullopt.
 std::optional<StandardOption> standard_option(int argc, const char* const* argv);
 
-// "pixbake (Quarzine picture tools) 1.0.0" and a line end.
+// "pixbake (Quarzine picture tools) 1.0.0", without a line end (so that a
+// parser such as CLI11 can print it as its version flag's text).
 std::string version_text(std::string_view program);
 
 // Prints the usage text or the version text to standard output. The exit
