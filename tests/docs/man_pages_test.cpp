@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -59,6 +60,20 @@ TEST(ManPages, EveryProgramHasAPageAndTheBuildTreeHoldsTheSame) {
     ASSERT_TRUE(fs::exists(build_pages / page.filename()));
     EXPECT_EQ(read_file(build_pages / page.filename()), read_file(page));
   }
+}
+
+TEST(ManPages, InstallingPutsEveryPageIntoShareManMan1) {
+  test_support::TempFolder prefix;
+  test_support::ProgramOptions options;
+  options.arguments = {"--install", QUARZINE_BUILD_DIR, "--prefix", prefix.path(), "--component", "man"};
+  const test_support::ProgramRun install = test_support::run_program(QUARZINE_CMAKE_COMMAND, options);
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  ASSERT_TRUE(fs::is_directory(prefix / "share/man/man1"));
+  const std::vector<std::string> installed = prefix.names("share/man/man1");
+  std::vector<std::string> expected;
+  for (const fs::path& page : pages()) expected.push_back(page.filename().string());
+  EXPECT_EQ(installed, expected);
+  EXPECT_FALSE(expected.empty());
 }
 
 TEST(ManPages, EveryPageRendersWithoutWarnings) {
