@@ -42,7 +42,9 @@ Status record_palette(DecoderControlBlock& control, uint16_t palette_kind, uint1
 }
 
 // Orders the edges, and clamps them to the screen; false when the window
-// misses the screen.
+// misses the screen or leaves nothing to draw. A screen limit below 0 clamps
+// the window to an empty one (left 0, right below it), which would give the
+// row writers a negative count: such a window is refused here, once.
 bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -51,7 +53,7 @@ bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t t
   control.clip_top = std::max<int16_t>(top, 0);
   control.clip_right = std::min(right, control.screen_right);
   control.clip_bottom = std::min(bottom, control.screen_bottom);
-  return true;
+  return control.clip_left <= control.clip_right && control.clip_top <= control.clip_bottom;
 }
 
 // Steps 7 to 10: the file is open; whatever happens here, it gets closed.

@@ -33,8 +33,9 @@ uint16_t gif_workspace_paragraphs();
 int16_t gif_last_error();
 
 // Decodes `name` onto `machine`'s video memory. Returns 0 on success (or when
-// the clip window misses the screen and there is nothing to draw), -1 on
-// failure with the reason in gif_last_error().
+// the clip window, clamped to the screen, leaves nothing to draw: the file is
+// then not opened), -1 on failure with the reason in gif_last_error(). Every
+// combination of the geometry arguments is safe.
 //
 // palette_copy: null, or a buffer of 3 bytes per colour that receives the
 // global colour table as it stands in the file. colour_count: receives the
