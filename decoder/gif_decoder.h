@@ -37,6 +37,8 @@ int16_t gif_last_error();
 // then not opened), -1 on failure with the reason in gif_last_error(). Every
 // combination of the geometry arguments is safe.
 //
+// palette_off: only its low 8 bits count; nonzero there leaves the display
+// palette alone (0x100 programs it like 0).
 // palette_copy: null, or a buffer of 3 bytes per colour that receives the
 // global colour table as it stands in the file. colour_count: receives the
 // colour count (negated when there is no global table); null: not written.
