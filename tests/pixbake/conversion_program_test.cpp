@@ -75,6 +75,28 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
   EXPECT_EQ(folder.names().size(), 9u);  // the picture and the eight targets, no temporary file
 }
 
+// The emulated machine (four 64 KiB video planes) lives on the heap: a
+// 256 KiB stack, as `ulimit -s 256` gives, is enough for every course.
+TEST(PixbakeConversion, RunsWithinASmallStack) {
+  test_support::TempFolder folder;
+  write_picture(folder, "BUSY.GIF", planar_reference::busy_picture());
+  test_support::ProgramOptions options;
+  options.working_directory = folder.path();
+  options.stack_limit_kib = 256;
+
+  options.arguments = {"/V"};
+  const test_support::ProgramRun credits = test_support::run_program(pixbake_binary, options);
+  EXPECT_EQ(credits.status, 0);
+  EXPECT_EQ(credits.out, closing_lines);
+
+  options.arguments = {};
+  options.input = "\n\n1yBUSY.GIF\n";
+  const test_support::ProgramRun run = test_support::run_program(pixbake_binary, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(after_prompt(run.out, "BUSY.GIF"), "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
+  EXPECT_EQ(bytes_of(folder.read("MENU.DAT")), planar_reference::expected_screen_block(planar_reference::busy_picture()));
+}
+
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
   test_support::TempFolder folder;
   const samples::Picture strip = samples::two_band_strip();
