@@ -45,11 +45,12 @@ int16_t gif_last_error();
 // A null workspace fails with GIF_UNSUPPORTED; a null name is an empty one.
 //
 // Malformed pictures are refused or ended, never guessed at:
-// - an image of width or height 0, and a minimum code size outside 2..11
-//   (below 2 there is no room for codes beyond clear and end; above 11 the
-//   first free code lies past the 4,096-entry table), fail with
-//   GIF_UNSUPPORTED; the palette has been programmed by the time the code
-//   size is read;
+// - an image of width or height 0, and a minimum code size outside 1..11
+//   (0 leaves a single root; above 11 the first free code lies past the
+//   4,096-entry table), fail with GIF_UNSUPPORTED; the palette has been
+//   programmed by the time the code size is read. With size 1 the first
+//   free code (4) is already the threshold, so codes grow to 3 bits right
+//   after the first 2-bit code, as other decoders read them;
 // - a zero-length sub-block before the end code ends the image as the end
 //   code would; the code reader never takes bytes past the current
 //   sub-block, and a file that ends inside the data fails with

@@ -70,7 +70,10 @@ class WidthTracker {
   // After the decoder has taken a code other than clear or end.
   void took_code() {
     if (after_clear_) {
+      // No entry is added, but with minimum code size 1 the first free
+      // code (4) already is the threshold.
       after_clear_ = false;
+      if (next_free_ == (1u << width_)) ++width_;
       return;
     }
     if (next_free_ < 4096 && ++next_free_ == (1u << width_) && width_ < 12) ++width_;
