@@ -10,6 +10,7 @@
 #include "decoder/library_state.h"
 #include "decoder/lzw_decoder.h"
 #include "decoder/palette_programming.h"
+#include "decoder/row_output.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ uint16_t gif_workspace_paragraphs() { return workspace_paragraphs; }
 
 int16_t gif_last_error() { return gif::library_state().last_error; }
 
+bool gif_rows_complete(int16_t first_row, int16_t last_row) {
+  return gif::rows_handed_over(gif::library_state().rows, first_row, last_row);
+}
+
 int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
                    uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
@@ -80,6 +85,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   const gif::CriticalErrorTrap trap(machine.vectors);
   state.critical_error = 0;
   state.last_error = GIF_OK;
+  state.rows = {};
   auto fail = [&](Status status) -> int16_t {
     state.last_error = status.code;
     return -1;
@@ -100,6 +106,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   status = gif::open_file(ctx, name ? name : "");
   if (!status.ok()) return fail(status);
   status = decode_open_file(ctx);
+  state.rows = gif::row_progress(ctx);
   int16_t result = 0;
   if (!status.ok()) result = fail(status);
   // A failed close is reported, but does not undo a good decode.

@@ -77,5 +77,14 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
                    int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
                    int16_t* colour_count);
 
+// After a decode, mostly one that failed: true when every row of the image
+// that lands on a screen row from `first_row` to `last_row` (inclusive) was
+// drawn before the decode ended (where the clip window shows it); screen rows
+// the image does not cover count as drawn. False when the decode did not
+// reach the image data. Like the last error, it keeps until the next decode.
+// A picture cut off after its last row, or missing only its end code, fails
+// with GIF_END_OF_FILE yet has all its rows complete.
+bool gif_rows_complete(int16_t first_row, int16_t last_row);
+
 // A short English reason for users: "file not found", "not a GIF file", ...
 const char* gif_describe_error(int16_t code);
