@@ -87,8 +87,10 @@ class WidthTracker {
 };
 
 // A greedy LZW encoder: a clear code first, a clear code whenever the table
-// is full (when `clear_when_full`), the end code last. Returns packed bytes.
-inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_when_full = true) {
+// is full (when `clear_when_full`), the end code last (unless `end_code` is
+// false, as in files cut off after their last pixel). Returns packed bytes.
+inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_when_full = true,
+                        bool end_code = true) {
   const uint32_t clear = 1u << min_code_size;
   const uint32_t end = clear + 1;
   WidthTracker widths(min_code_size);
@@ -121,7 +123,7 @@ inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_
       }
     }
   }
-  packer.put(end, widths.width());
+  if (end_code) packer.put(end, widths.width());
   return packer.bytes();
 }
 
