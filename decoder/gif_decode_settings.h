@@ -21,7 +21,9 @@ struct GifDecodeSettings {
   int16_t origin_x = 0;
   int16_t origin_y = 0;
   uint16_t palette_kind = 1;  // 0 EGA palette registers, 1 VGA DAC
-  uint16_t palette_off = 0;   // nonzero: leave the display palette alone
+  // Only the low 8 bits are looked at: nonzero leaves the display palette
+  // alone, so 0x100 still programs it.
+  uint16_t palette_off = 0;
   uint8_t* palette_copy = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "decoder/library_state.h"
 #include "decoder/lzw_decoder.h"
 #include "decoder/palette_programming.h"
+#include "decoder/row_output.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ Status record_palette(DecoderControlBlock& control, uint16_t palette_kind, uint1
 }
 
 // Orders the edges, and clamps them to the screen; false when the window
-// misses the screen.
+// misses the screen or leaves nothing to draw. A screen limit below 0 clamps
+// the window to an empty one (left 0, right below it), which would give the
+// row writers a negative count: such a window is refused here, once.
 bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -51,7 +54,7 @@ bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t t
   control.clip_top = std::max<int16_t>(top, 0);
   control.clip_right = std::min(right, control.screen_right);
   control.clip_bottom = std::min(bottom, control.screen_bottom);
-  return true;
+  return control.clip_left <= control.clip_right && control.clip_top <= control.clip_bottom;
 }
 
 // Steps 7 to 10: the file is open; whatever happens here, it gets closed.
@@ -69,6 +72,10 @@ uint16_t gif_workspace_paragraphs() { return workspace_paragraphs; }
 
 int16_t gif_last_error() { return gif::library_state().last_error; }
 
+bool gif_rows_complete(int16_t first_row, int16_t last_row) {
+  return gif::rows_handed_over(gif::library_state().rows, first_row, last_row);
+}
+
 int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
                    uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
@@ -78,6 +85,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   const gif::CriticalErrorTrap trap(machine.vectors);
   state.critical_error = 0;
   state.last_error = GIF_OK;
+  state.rows = {};
   auto fail = [&](Status status) -> int16_t {
     state.last_error = status.code;
     return -1;
@@ -98,6 +106,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   status = gif::open_file(ctx, name ? name : "");
   if (!status.ok()) return fail(status);
   status = decode_open_file(ctx);
+  state.rows = gif::row_progress(ctx);
   int16_t result = 0;
   if (!status.ok()) result = fail(status);
   // A failed close is reported, but does not undo a good decode.

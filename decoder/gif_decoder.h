@@ -33,20 +33,24 @@ uint16_t gif_workspace_paragraphs();
 int16_t gif_last_error();
 
 // Decodes `name` onto `machine`'s video memory. Returns 0 on success (or when
-// the clip window misses the screen and there is nothing to draw), -1 on
-// failure with the reason in gif_last_error().
+// the clip window, clamped to the screen, leaves nothing to draw: the file is
+// then not opened), -1 on failure with the reason in gif_last_error(). Every
+// combination of the geometry arguments is safe.
 //
+// palette_off: only its low 8 bits count; nonzero there leaves the display
+// palette alone (0x100 programs it like 0).
 // palette_copy: null, or a buffer of 3 bytes per colour that receives the
 // global colour table as it stands in the file. colour_count: receives the
 // colour count (negated when there is no global table); null: not written.
 // A null workspace fails with GIF_UNSUPPORTED; a null name is an empty one.
 //
 // Malformed pictures are refused or ended, never guessed at:
-// - an image of width or height 0, and a minimum code size outside 2..11
-//   (below 2 there is no room for codes beyond clear and end; above 11 the
-//   first free code lies past the 4,096-entry table), fail with
-//   GIF_UNSUPPORTED; the palette has been programmed by the time the code
-//   size is read;
+// - an image of width or height 0, and a minimum code size outside 1..11
+//   (0 leaves a single root; above 11 the first free code lies past the
+//   4,096-entry table), fail with GIF_UNSUPPORTED; the palette has been
+//   programmed by the time the code size is read. With size 1 the first
+//   free code (4) is already the threshold, so codes grow to 3 bits right
+//   after the first 2-bit code, as other decoders read them;
 // - a zero-length sub-block before the end code ends the image as the end
 //   code would; the code reader never takes bytes past the current
 //   sub-block, and a file that ends inside the data fails with
@@ -72,6 +76,15 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
                    int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
                    int16_t* colour_count);
+
+// After a decode, mostly one that failed: true when every row of the image
+// that lands on a screen row from `first_row` to `last_row` (inclusive) was
+// drawn before the decode ended (where the clip window shows it); screen rows
+// the image does not cover count as drawn. False when the decode did not
+// reach the image data. Like the last error, it keeps until the next decode.
+// A picture cut off after its last row, or missing only its end code, fails
+// with GIF_END_OF_FILE yet has all its rows complete.
+bool gif_rows_complete(int16_t first_row, int16_t last_row);
 
 // A short English reason for users: "file not found", "not a GIF file", ...
 const char* gif_describe_error(int16_t code);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
-constexpr uint8_t min_code_size_low = 2;    // below: no room for codes beyond clear and end
+constexpr uint8_t min_code_size_low = 1;    // 0: one root, and the end code would be the first free one
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
 
 // A suffix entry holds the last pixel of its code's string in the low byte
@@ -130,7 +130,7 @@ class StackPath {
  private:
   // Every table code's prefix is a smaller code, so a string holds at most
   // 4096 - first_free + 1 pixels: never more than the stack's 4,096 bytes.
-  static_assert(table_size - 6 + 1 <= sizeof(DecoderWorkspace::stack));
+  static_assert(table_size - 4 + 1 <= sizeof(DecoderWorkspace::stack));
   uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
 
   bool copy(RowCursor& row, const uint8_t* source, std::size_t length) {
@@ -167,7 +167,7 @@ class StackPath {
 Status run_codes(DecodeContext& ctx, SubBlock block) {
   const DecoderControlBlock& control = ctx.control();
   DecoderWorkspace& ws = ctx.workspace;
-  const uint32_t first_free = control.first_free_code;  // 6..2050
+  const uint32_t first_free = control.first_free_code;  // 4..2050
   const uint32_t clear_code = first_free - 2;
   const uint32_t end_code = first_free - 1;
   uint16_t* const suffix = ws.suffix;  // pixel and length, see long_string
@@ -208,7 +208,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     return string;
   };
 
-  uint32_t width = 0;      // 3..12
+  uint32_t width = 0;      // 2..12
   uint32_t mask = 0;       // 2^width - 1
   uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
   uint32_t next_free = first_free;  // first_free..4096; 4096 = table full
@@ -278,6 +278,14 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     uint32_t first_pixel = code & 0xFF;  // first pixel of the last string
     prefix[next_free] = static_cast<uint16_t>(code);
     suffix[next_free] = static_cast<uint16_t>(first_pixel | 2u << 8);
+    // With a minimum code size of 1 the first free code, 4, already is the
+    // threshold: the width grows right after the first code, as it does for
+    // every size once the next free code reaches the threshold.
+    if (next_free == threshold) {
+      ++width;
+      threshold <<= 1;
+      mask = mask * 2 + 1;
+    }
     uint32_t step_at = threshold - 1;  // the table step is simple while next_free is below this
 
     for (;;) {

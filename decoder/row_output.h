@@ -3,6 +3,7 @@
 // written by the mode's row writer, then the current row moves on in file or
 // interlaced order.
 #include "decoder/decode_context.h"
+#include "decoder/library_state.h"
 
 namespace gif {
 
@@ -12,5 +13,12 @@ bool hand_over_row(DecodeContext& ctx);
 
 // Moves the current row on; true when the decode may stop.
 bool advance_row(DecodeContext& ctx);
+
+// Where the decode has got to in the image's rows.
+RowProgress row_progress(DecodeContext& ctx);
+
+// True when every image row that lands on a screen row first..last was
+// handed over (drawn where the window shows it).
+bool rows_handed_over(const RowProgress& progress, int32_t first, int32_t last);
 
 }  // namespace gif

@@ -43,6 +43,14 @@ std::vector<uint8_t> make_fuzz_input(const DecodeArguments& arguments, std::span
 // "mode 1, kind 1, ..." for failure messages.
 std::string describe_arguments(const DecodeArguments& arguments);
 
+// Sets geometry arguments of `input` to edge values, as the fuzzer's mutator
+// does for one input in three: random byte changes almost never hit the
+// values where clipping turns (below 0, 0, the screen size, 32,767, -32,768,
+// one past another argument). `random` picks how many arguments (1 to 3),
+// which ones and their values. An input shorter than the header is first
+// padded with zeros to the header's length.
+void set_edge_geometry(std::vector<uint8_t>& input, uint32_t random);
+
 // Geometries worth starting from: the programs' own and a few that reach the
 // corners of the row writers.
 struct NamedGeometry {

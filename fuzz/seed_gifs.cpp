@@ -271,6 +271,11 @@ std::vector<NamedSeed> make_seed_gifs() {
     gif.min_code_size = 8;
     return gif;
   }());
+  add("min-code-size-1", [] {
+    SeedGif gif = sized(40, 20, 0);
+    gif.min_code_size = 1;
+    return gif;
+  }());
   add("cut-in-data", [] {
     SeedGif gif = sized(32, 32, 3);
     gif.cut_to = 13 + 48 + 10 + 40;

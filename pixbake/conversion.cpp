@@ -9,6 +9,7 @@
 #include "pixbake/context.h"
 #include "pixbake/decode_picture.h"
 #include "pixbake/target_classification.h"
+#include "pixbake/target_rows.h"
 #include "pixbake/upper_case.h"
 
 namespace pixbake {
@@ -38,7 +39,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   if (!target) {
     context.console.bell();
     context.exit_messages.put("Invalid .dat File.");
-    return ConversionResult::exit_screen();
+    return ConversionResult::not_written();
   }
 
   if (ConversionResult r = check_break(context); r.end) return r;
@@ -54,11 +55,18 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     return ConversionResult::exit_screen();
   }
   if (decoded != 0) {
-    // What is on the screen is no picture: the existing target file is kept.
-    context.console.bell();
-    context.exit_messages.put("Can't load picture: '" + picture_path(answers.load_path, answers.gif_name) + "' (" +
-                              gif_describe_error(gif_last_error()) + ")");
-    return ConversionResult::exit_screen();
+    const std::string path = picture_path(answers.load_path, answers.gif_name);
+    const std::string reason = gif_describe_error(gif_last_error());
+    if (!target_rows_drawn(target->layout)) {
+      // What is on the screen is no picture: the existing target file is kept.
+      context.console.bell();
+      context.exit_messages.put("Can't load picture: '" + path + "' (" + reason + ")");
+      return ConversionResult::not_written();
+    }
+    // The picture failed only after every row the target reads was drawn
+    // (cut off after its last row, or without its end code): it is written.
+    context.exit_messages.put_warning("Warning: '" + path + "' ends early (" + reason +
+                                      "); every row of the picture was read.");
   }
 
   const std::string output_path = answers.save_path + target_name;

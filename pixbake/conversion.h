@@ -4,9 +4,11 @@
 //
 // It may: look at context.breaks between its steps and stop with
 // ConversionResult::stop(ends.broken()); put its completion message into
-// context.exit_messages; report a failure it cannot show on the exit screen
-// with ConversionResult::stop(ends.system_error("...")) (one line on
-// standard error, status 1). It never ends the program itself.
+// context.exit_messages; go on to the exit screen with status 1 when the
+// target was not written (ConversionResult::not_written()); report a failure
+// it cannot show on the exit screen with
+// ConversionResult::stop(ends.system_error("...")) (one line on standard
+// error, status 1). It never ends the program itself.
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,8 +29,10 @@ struct DialogueAnswers {
 
 struct [[nodiscard]] ConversionResult {
   std::optional<RunEnd> end;  // empty: go on to the exit screen
+  int exit_status = 0;        // of the exit screen: 1 when the target was not written
 
   static ConversionResult exit_screen() { return {}; }
+  static ConversionResult not_written() { return {std::nullopt, 1}; }
   static ConversionResult stop(RunEnd run_end) { return {std::move(run_end)}; }
 };
 

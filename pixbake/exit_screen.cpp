@@ -17,6 +17,10 @@ int show_exit_screen(PixbakeContext& context) {
   console.print(title_text);
   console.print(credit_text);
   console.print("\n");
+  if (!context.exit_messages.warning().empty()) {
+    console.print(context.exit_messages.warning());
+    console.print("\n");
+  }
   console.print(contact_line);
   console.print("\n");
   return 0;

@@ -21,12 +21,19 @@ class ExitMessages {
   // Line 1..count.
   const std::string& line(int number) const { return lines_[static_cast<std::size_t>(number - 1)]; }
 
+  // One line for after the closing title line: a picture that ended early.
+  void put_warning(std::string line) { warning_ = std::move(line); }
+  const std::string& warning() const { return warning_; }  // empty: none
+
  private:
   int16_t count_ = 0;
   std::vector<std::string> lines_;
+  std::string warning_;
 };
 
-// Shows the exit screen and gives the exit status the program ends with.
+// Shows the exit screen: the message lines, the closing title line, the
+// warning if there is one, the contact line. Gives 0; the conversion's
+// outcome decides the status the program ends with.
 [[nodiscard]] int show_exit_screen(PixbakeContext& context);
 
 }  // namespace pixbake

@@ -24,10 +24,10 @@ RunEnd run_help_step(PixbakeContext& context) {
   if (!help_file_has_content(context.machine.dos)) {
     context.console.print(help_file_missing);
     context.console.print("\n");
-    return RunEnd::normal();
+    return {1, {}};
   }
   const dos::CommandResult result = dos::run_command_line(help_command_line);
-  if (!result.started) return {0, "pixbake: cannot open the help file: " + result.error};
+  if (!result.started) return {1, "pixbake: cannot open the help file: " + result.error};
   return RunEnd::normal();
 }
 

@@ -1,5 +1,6 @@
 // pixbake: turns a GIF picture into one of Quarzine's .DAT files.
 #include <cstdio>
+#include <memory>
 
 #include "pixbake/command_tail.h"
 #include "pixbake/context.h"
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
   pixbake::RunEnd end;
   {
     console::BreakSignal breaks;
-    Machine machine;
+    // The machine holds the four 64 KiB video planes: too large for a stack.
+    const auto owned_machine = std::make_unique<Machine>();
+    Machine& machine = *owned_machine;
     terminal::TerminalSession terminal(machine.vga, &breaks);
     screen::ScreenSurface surface(machine.vga, terminal.console());
     pixbake::PixbakeContext context{machine, surface, terminal.console(), breaks};

@@ -9,9 +9,11 @@
 namespace pixbake {
 namespace {
 
-RunEnd exit_screen(PixbakeContext& context) {
+// The exit screen, then the end with `status`: 1 when the chosen target was not written.
+RunEnd exit_screen(PixbakeContext& context, int status = 0) {
   if (context.breaks.arrived()) return ends.broken();
-  return {show_exit_screen(context), {}};
+  if (const int shown = show_exit_screen(context); shown != 0) return {shown, {}};
+  return {status, {}};
 }
 
 RunEnd dialogue_course(PixbakeContext& context) {
@@ -27,7 +29,7 @@ RunEnd dialogue_course(PixbakeContext& context) {
   if (context.breaks.arrived()) return ends.broken();
   ConversionResult conversion = convert_picture(context, dialogue.answers);
   if (conversion.end) return std::move(*conversion.end);
-  return exit_screen(context);
+  return exit_screen(context, conversion.exit_status);
 }
 
 }  // namespace

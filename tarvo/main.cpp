@@ -1,5 +1,6 @@
 // tarvo: builds Quarzine's MOVING.DAT from three GIF pictures.
 #include <cstdio>
+#include <memory>
 
 #include "platform/break_signal.h"
 #include "platform/machine.h"
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
     // Ctrl+C only ends a read that is waiting; it never cuts a write short,
     // so no temporary file is left behind.
     console::BreakSignal breaks;
-    Machine machine;
+    // The machine holds the four 64 KiB video planes: too large for a stack.
+    const auto owned_machine = std::make_unique<Machine>();
+    Machine& machine = *owned_machine;
     terminal::TerminalSession terminal(machine.vga, &breaks);
     screen::ScreenSurface surface(machine.vga, terminal.console());
     tarvo::TarvoContext context{machine, surface, terminal.console()};

@@ -24,7 +24,8 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
     const PictureOutcome outcome = decode_picture(context.machine, context.surface, workspace, picture_path);
     context.surface.present();
     if (!outcome.loaded()) {
-      result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew});
+      result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew,
+                                 outcome.every_row_read});
     }
     const encode::WriteResult appended = encode::write_moving_strip(
         context.surface, context.machine.dos, file.temporary_path(), moving_channel_number);

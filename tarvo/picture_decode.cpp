@@ -27,8 +27,9 @@ PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& sur
       gif_decode(machine, &workspace, picture_path.c_str(), settings, &colour_count);
   if (result == 0) return {};
   const int16_t error = gif_last_error();
+  const bool every_row_read = gif_rows_complete(0, screen::height - 1);
   // A failure without a code of its own still counts as a failure.
-  return {error == GIF_OK ? static_cast<int16_t>(GIF_UNSUPPORTED) : error, any_pixel_drawn(surface)};
+  return {error == GIF_OK ? static_cast<int16_t>(GIF_UNSUPPORTED) : error, any_pixel_drawn(surface), every_row_read};
 }
 
 }  // namespace tarvo

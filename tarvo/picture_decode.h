@@ -18,6 +18,9 @@ struct PictureOutcome {
   // that drew rows from one that drew nothing (a picture drawn only in colour
   // 0 counts as nothing drawn: its block is blank either way).
   bool drew = false;
+  // A failed decode that drew every row of the block first: the picture only
+  // ends early (cut off after its last row, or without its end code).
+  bool every_row_read = false;
 
   bool loaded() const { return error == GIF_OK; }
 };

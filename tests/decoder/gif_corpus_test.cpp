@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "decode_rig.h"
 #include "giflib_reference.h"
@@ -16,6 +17,40 @@ namespace gif_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// giflib reads a minimum code size of 1 (its own encoder never writes one):
+// the hand-packed codes of GifLzw.MinimumCodeSizeOne... and encoder-made
+// two-colour pictures must give the same screen.
+TEST(GifCorpus, MinimumCodeSizeOneDecodesAsGiflibDecodesIt) {
+  std::vector<Bytes> files;
+  GifFile hand_packed;
+  hand_packed.width = 16;
+  hand_packed.table_size_field = 0;
+  hand_packed.min_code_size = 1;
+  // clear 2 | 1 | 0 | 4 | 5 | 6 (2, 2, then 3 bits) | 7 | 8 | end 3 (4 bits)
+  hand_packed.data = sub_blocks(pack({{2, 2}, {1, 2}, {0, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 4}, {8, 4}, {3, 4}}));
+  files.push_back(hand_packed.make());
+  for (const bool clear_when_full : {true, false}) {
+    Bytes pixels(320 * 200);
+    uint32_t state = 7;
+    for (uint8_t& p : pixels) {
+      state = state * 1103515245u + 12345u;
+      p = (state >> 29) < 3 ? 1 : 0;
+    }
+    GifFile gif = image_of(pixels, 320, 200, 1);
+    gif.data = sub_blocks(lzw_encode(pixels, 1, clear_when_full));
+    files.push_back(gif.make());
+  }
+  for (const Bytes& file : files) {
+    const Reference ref = giflib_first_image(file);
+    ASSERT_TRUE(ref.decoded) << "giflib refused a file";
+    DecodeRig rig;
+    ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
+    Window expected{};
+    place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
+    EXPECT_EQ(rig.vga().linear, expected);
+  }
+}
 
 TEST(GifCorpus, ScreensMatchGiflibAndRefusalsHaveOurReasons) {
   const fs::path corpus = fs::path(QUARZINE_SHARED_DIR) / "corpus";
@@ -44,7 +79,7 @@ TEST(GifCorpus, ScreensMatchGiflibAndRefusalsHaveOurReasons) {
       EXPECT_NE(error, GIF_OK);
       if (ref.decoded && !ref.local_table && ref.left + ref.width <= 1536) {
         // giflib reads on where we must not: a file that ends before the end
-        // code, or a code size outside 2..11.
+        // code, or a code size outside 1..11.
         EXPECT_TRUE(error == GIF_END_OF_FILE || error == GIF_UNSUPPORTED || error == GIF_BAD_CODE)
             << "refused with " << error << " (" << gif_describe_error(error) << ")";
       }

@@ -123,6 +123,72 @@ TEST(GifFileBuffer, HowTheFileEnds) {
   }
 }
 
+// A 2 x 5 image whose file ends after the codes of its first `rows` rows in
+// file order, without an end code: clear | a | b before every row keeps the
+// codes 3 bits wide (4 colours: clear 4, end 5). From 2 rows on, the zero
+// bits that pad the last byte give at most one more pixel: a row that never
+// completes.
+Bytes cut_after_rows(int rows, bool interlaced, uint16_t top = 0) {
+  std::vector<Code> codes;
+  for (int r = 0; r < rows; ++r) codes.insert(codes.end(), {{4, 3}, {static_cast<uint32_t>(r % 4), 3}, {3, 3}});
+  GifFile gif;
+  gif.width = 2;
+  gif.height = 5;
+  gif.top = top;
+  gif.screen_height = static_cast<uint16_t>(top + 5);
+  gif.image_flags = interlaced ? 0x40 : 0;
+  const Bytes packed = pack(codes);
+  gif.data = {static_cast<uint8_t>(packed.size())};
+  gif.data.insert(gif.data.end(), packed.begin(), packed.end());
+  gif.after_data = {};
+  return gif.make();
+}
+
+TEST(GifFileBuffer, RowsCompleteSaysWhichRowsAFailedDecodeDrew) {
+  struct Range {
+    int16_t first, last;
+    bool complete;
+  };
+  const struct Case {
+    const char* what;
+    Bytes file;
+    int16_t origin_y;
+    std::vector<Range> ranges;
+  } cases[] = {
+      {"every row, then the file ends where the end code should be", cut_after_rows(5, false), 0,
+       {{0, 199, true}, {0, 4, true}, {4, 4, true}, {-32768, 32767, true}}},
+      {"three rows of five", cut_after_rows(3, false), 0,
+       {{0, 199, false}, {0, 2, true}, {2, 3, false}, {4, 4, false}, {5, 199, true}, {17, 32, true}}},
+      {"three rows of five, drawn from screen row 10 on", cut_after_rows(3, false), 10,
+       {{0, 9, true}, {0, 12, true}, {0, 13, false}, {15, 199, true}}},
+      {"image from row 3 on, every row", cut_after_rows(5, false, 3), 0, {{0, 199, true}}},
+      {"image from row 3 on, two rows", cut_after_rows(2, false, 3), 0, {{0, 2, true}, {0, 4, true}, {0, 5, false}}},
+      // File order 0, 4 (passes 1 and 2), 2 (pass 3), 1, 3 (pass 4).
+      {"interlaced, every row", cut_after_rows(5, true), 0, {{0, 199, true}}},
+      {"interlaced, three passes", cut_after_rows(3, true), 0,
+       {{0, 0, true}, {2, 2, true}, {4, 4, true}, {0, 1, false}, {3, 3, false}, {0, 199, false}}},
+      {"interlaced, four rows", cut_after_rows(4, true), 0, {{0, 2, true}, {0, 3, false}, {4, 4, true}}},
+      {"no image data", {'G', 'I', 'F', '8', '9', 'a'}, 0, {{0, 199, false}, {300, 400, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodeRig rig;
+    rig.args.origin_y = c.origin_y;
+    EXPECT_EQ(rig.decode(c.file), -1);
+    EXPECT_EQ(gif_last_error(), GIF_END_OF_FILE);
+    for (const Range& range : c.ranges) {
+      EXPECT_EQ(gif_rows_complete(range.first, range.last), range.complete) << range.first << ".." << range.last;
+    }
+  }
+  // A good decode has every row; the next decode starts afresh.
+  DecodeRig rig;
+  ASSERT_EQ(rig.decode(three_pixels()), 0);
+  EXPECT_TRUE(gif_rows_complete(0, 199));
+  rig.args.display_mode = 3;
+  ASSERT_EQ(rig.decode(three_pixels()), -1);
+  EXPECT_FALSE(gif_rows_complete(0, 199));
+}
+
 TEST(GifFileBuffer, ZeroLengthSubBlockEndsTheImageWithItsWholeRowsDrawn) {
   // Two rows of 3: clear | 3 | 1 | 2 | 0 ... then a terminator where the
   // rest of the codes should be; the bytes after it are not image data.

@@ -70,6 +70,33 @@ TEST(GifLzw, CodeRules) {
   for (const CodeCase& c : cases) run(c);
 }
 
+// Minimum code size 1 (two colours): clear 2, end 3, first free code 4. The
+// first free code already is the threshold 2^2, so the width grows to 3 bits
+// right after the first code, and to 4 once code 7 is added.
+//
+//   code   clear | 1  | 0   | 4 = "1 0" | 5 = "0 1" | 6 = "1 0 0" | 7 = "0 1 1" | 8 = "1 0 0 0" | end
+//   width  2     | 2  | 3   | 3         | 3         | 3           | 4           | 4             | 4
+//   adds   -     | -  | 4   | 5         | 6         | 7 (next 8)  | 8           | 9             |
+//
+//   the bytes, each written high bit first, split into codes (first code lowest):
+//   0x06 = 0 | 000 | 01 | 10   low bit of 4 | 0 | 1 | clear
+//   0xD6 = 110 | 101 | 10      6 | 5 | high bits of 4 (100)
+//   0x87 = 1000 | 0111         8 | 7
+//   0x03 = 0000 | 0011         padding | end
+TEST(GifLzw, MinimumCodeSizeOneGrowsTheWidthAfterTheFirstCode) {
+  const std::vector<Code> codes = {{2, 2}, {1, 2}, {0, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 4}, {8, 4}, {3, 4}};
+  ASSERT_EQ(pack(codes), (Bytes{0x06, 0xD6, 0x87, 0x03}));
+  GifFile gif;
+  gif.width = 16;
+  gif.table_size_field = 0;
+  gif.min_code_size = 1;
+  gif.data = sub_blocks(pack(codes));
+  DecodeRig rig;
+  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  //  1 | 0 | 1 0 | 0 1 | 1 0 0 | 0 1 1 | 1 0 0 0
+  EXPECT_EQ(rig.linear_row(0, 0, 16), (Bytes{1, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}));
+}
+
 TEST(GifLzw, BadCodeKeepsTheRowsAlreadyDrawn) {
   // Minimum code size 3: clear 8, end 9, first free 10, 4-bit codes.
   //   clear 8 | 5 | 12 (two above the next free code 10)
@@ -217,7 +244,7 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
       {2, 320, 200, 0, 0, true},   {3, 97, 61, 5, 7, true},     {4, 331, 211, 0, 0, false},
       {5, 200, 150, 10, 3, true},  {6, 1, 300, 319, 0, true},   {7, 640, 100, 0, 0, false},
       {8, 320, 200, 0, 0, true},   {8, 1536, 40, 0, 0, true},   {9, 64, 64, 100, 100, true},
-      {11, 300, 190, 0, 0, false},
+      {11, 300, 190, 0, 0, false}, {1, 320, 200, 0, 0, true},   {1, 333, 77, 3, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height);

@@ -61,8 +61,8 @@ TEST(GifStream, ImagesThatCannotBeShownAreUnsupported) {
   cases.back().gif.width = 0;
   cases.push_back({"height 0", three_pixels()});
   cases.back().gif.height = 0;
-  for (unsigned size : {0u, 1u, 12u, 255u}) {
-    cases.push_back({"minimum code size outside 2..11", three_pixels()});
+  for (unsigned size : {0u, 12u, 255u}) {
+    cases.push_back({"minimum code size outside 1..11", three_pixels()});
     cases.back().gif.min_code_size = static_cast<uint8_t>(size);
   }
   for (const Case& c : cases) {

@@ -69,3 +69,32 @@ TEST(DecoderRegressions, InputHeaderKeepsEveryArgument) {
     EXPECT_TRUE(std::equal(file.begin(), file.end(), fuzz_file_part(input).begin(), fuzz_file_part(input).end()));
   }
 }
+
+// The fuzzer's edge-value mutation touches only the ten geometry words, and
+// among its values are those where clipping turns.
+TEST(DecoderRegressions, EdgeGeometryChangesOnlyGeometryWords) {
+  const std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3};
+  DecodeArguments start;
+  start.palette_off = 0x1234;
+  const std::vector<uint8_t> original = make_fuzz_input(start, file);
+  bool saw_minimum = false, saw_maximum = false, saw_minus_one = false;
+  for (uint32_t random = 0; random < 20000; random += 7) {
+    std::vector<uint8_t> input = original;
+    set_edge_geometry(input, random * 2654435761u);
+    ASSERT_EQ(input.size(), original.size());
+    EXPECT_EQ(input[0], original[0]);
+    EXPECT_TRUE(std::equal(input.begin() + 1, input.begin() + 3, original.begin() + 1)) << "palette_off changed";
+    EXPECT_TRUE(std::equal(input.begin() + fuzz_header_bytes, input.end(), original.begin() + fuzz_header_bytes));
+    const DecodeArguments a = read_fuzz_header(input);
+    for (const int16_t value : {a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right,
+                                a.clip_bottom, a.origin_x, a.origin_y}) {
+      saw_minimum |= value == -32768;
+      saw_maximum |= value == 32767;
+      saw_minus_one |= value == -1;
+    }
+  }
+  EXPECT_TRUE(saw_minimum && saw_maximum && saw_minus_one);
+  std::vector<uint8_t> short_input = {0x01};
+  set_edge_geometry(short_input, 12345);
+  EXPECT_EQ(short_input.size(), fuzz_header_bytes);
+}

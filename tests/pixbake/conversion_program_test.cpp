@@ -8,6 +8,7 @@
 #include "encode/palette_texts.h"
 #include "examples/gif_writer.h"
 #include "examples/sample_pictures.h"
+#include "gif_builder.h"
 #include "planar_reference.h"
 #include "run_program.h"
 #include "temp_folder.h"
@@ -75,6 +76,28 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
   EXPECT_EQ(folder.names().size(), 9u);  // the picture and the eight targets, no temporary file
 }
 
+// The emulated machine (four 64 KiB video planes) lives on the heap: a
+// 256 KiB stack, as `ulimit -s 256` gives, is enough for every course.
+TEST(PixbakeConversion, RunsWithinASmallStack) {
+  test_support::TempFolder folder;
+  write_picture(folder, "BUSY.GIF", planar_reference::busy_picture());
+  test_support::ProgramOptions options;
+  options.working_directory = folder.path();
+  options.stack_limit_kib = 256;
+
+  options.arguments = {"/V"};
+  const test_support::ProgramRun credits = test_support::run_program(pixbake_binary, options);
+  EXPECT_EQ(credits.status, 0);
+  EXPECT_EQ(credits.out, closing_lines);
+
+  options.arguments = {};
+  options.input = "\n\n1yBUSY.GIF\n";
+  const test_support::ProgramRun run = test_support::run_program(pixbake_binary, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(after_prompt(run.out, "BUSY.GIF"), "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
+  EXPECT_EQ(bytes_of(folder.read("MENU.DAT")), planar_reference::expected_screen_block(planar_reference::busy_picture()));
+}
+
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
   test_support::TempFolder folder;
   const samples::Picture strip = samples::two_band_strip();
@@ -121,12 +144,69 @@ TEST(PixbakeConversion, APictureThatDoesNotLoadWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const test_support::ProgramRun run = convert(folder, '1', c.name);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(after_prompt(run.out, c.name), "\aCan't load picture: '.\\" + std::string(c.name) + "' (" + c.reason +
                                                  ")\n  \n" + std::string(closing_lines));
     EXPECT_EQ(folder.read("MENU.DAT"), "the old menu");
   }
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"CUT.GIF", "GOOD.GIF", "MENU.DAT", "TEXT.GIF"}));
+}
+
+// The busy picture, 320 x 200, as a file that ends right after the codes of
+// its first `rows` rows: no end code, no terminator, no trailer, as some
+// paint programs and web tools leave them (or a download cut short).
+std::string cut_after_rows(const Pixels& pixels, int rows) {
+  const gif_test::Bytes all(pixels.begin(), pixels.end());
+  gif_test::GifFile gif = gif_test::image_of(all, 320, 200, 8);
+  const gif_test::Bytes first_rows(all.begin(), all.begin() + 320 * rows);
+  gif.data = gif_test::sub_blocks(gif_test::lzw_encode(first_rows, 8, true, /*end_code=*/false), 255,
+                                  /*terminate=*/false);
+  gif.after_data = {};
+  const gif_test::Bytes file = gif.make();
+  return std::string(file.begin(), file.end());
+}
+
+TEST(PixbakeConversion, APictureThatEndsEarlyIsWrittenWhenEveryRowTheTargetReadsWasDrawn) {
+  test_support::TempFolder folder;
+  const Pixels pixels = planar_reference::busy_picture();
+  folder.write("ALL.GIF", cut_after_rows(pixels, 200));
+  folder.write("ROWS33.GIF", cut_after_rows(pixels, 33));  // FIXED.DAT reads rows 0..15 and 17..32
+  folder.write("ROWS32.GIF", cut_after_rows(pixels, 32));
+  folder.write("ROWS199.GIF", cut_after_rows(pixels, 199));
+
+  const std::string title_line = "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n";
+  const std::string contact_line = "Report problems on the project's issue tracker.\n";
+  const auto warning = [](const std::string& name) {
+    return "Warning: '.\\" + name + "' ends early (unexpected end of file); every row of the picture was read.\n";
+  };
+  const struct {
+    char key;
+    const char* picture;
+    bool written;
+  } cases[] = {
+      {'1', "ALL.GIF", true},     {'2', "ALL.GIF", true},      {'2', "ROWS33.GIF", true},
+      {'2', "ROWS32.GIF", false}, {'1', "ROWS199.GIF", false}, {'1', "ROWS33.GIF", false},
+  };
+  for (const auto& c : cases) {
+    const std::string target = c.key == '1' ? "MENU.DAT" : "FIXED.DAT";
+    SCOPED_TRACE(target + " from " + c.picture);
+    folder.write(target, "the old file");
+    const test_support::ProgramRun run = convert(folder, c.key, c.picture);
+    if (!c.written) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(after_prompt(run.out, c.picture), "\aCan't load picture: '.\\" + std::string(c.picture) +
+                                                      "' (unexpected end of file)\n  \n" + std::string(closing_lines));
+      EXPECT_EQ(folder.read(target), "the old file");
+      continue;
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string saved = c.key == '1' ? "\aMENU.DAT saved!\n  \n" : "";
+    EXPECT_EQ(after_prompt(run.out, c.picture), saved + title_line + warning(c.picture) + contact_line);
+    const Bytes expected =
+        c.key == '1' ? planar_reference::expected_screen_block(pixels) : planar_reference::expected_strip(pixels);
+    EXPECT_EQ(bytes_of(folder.read(target)), expected);
+  }
 }
 
 TEST(PixbakeConversion, AnUnwritableSaveFolderIsReportedWithStatusOne) {

@@ -98,7 +98,9 @@ TEST(Conversion, EachTargetShowsItsPaletteAndGetsItsGeometry) {
 TEST(Conversion, ANameThatIsNoTargetRingsAndIsReportedWithoutADecode) {
   Conversion run;
   write_two_colour_picture(run.folder, "ROWS.GIF");
-  ASSERT_FALSE(run.convert("FOO.DAT", "ROWS.GIF").end);
+  const pixbake::ConversionResult result = run.convert("FOO.DAT", "ROWS.GIF");
+  ASSERT_FALSE(result.end);
+  EXPECT_EQ(result.exit_status, 1);  // the exit screen, then status 1: nothing was written
   EXPECT_EQ(run.console.bells(), 1);
   ASSERT_EQ(run.context.exit_messages.count(), 2);
   EXPECT_EQ(run.context.exit_messages.line(1), "Invalid .dat File.");

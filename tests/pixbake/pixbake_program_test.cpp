@@ -73,7 +73,7 @@ TEST(PixbakeProgram, HelpRunsTheEditorOnThePresentFileOnly) {
   for (bool empty_file : {false, true}) {
     if (empty_file) folder.write("PIXBAKE.TXT", "");
     const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // the help was not opened
     EXPECT_EQ(run.out, "Can't find file: 'PIXBAKE.TXT'\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "editor-arguments"));
   }
@@ -91,7 +91,7 @@ TEST(PixbakeProgram, AnEditorThatCannotStartGetsOneLineOnStandardError) {
   folder.write("PIXBAKE.TXT", "help\n");
   const test_support::ProgramRun run =
       run_pixbake(folder, {"/?"}, {}, {{"EDITOR", folder / "no-such-editor"}, {"PATH", folder.path()}});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -101,7 +101,7 @@ TEST(PixbakeProgram, TheDialogueRunsUpToThePicturePromptAndEndsOnTheExitScreen) 
   test_support::TempFolder folder;
   folder.write("title.gif", "GIF89a");
   const test_support::ProgramRun run = run_pixbake(folder, {}, "\n\"a,b\"x\nload/\n0\n3n4yTitle.Gif\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // TITLE.DAT was not written
   EXPECT_EQ(run.err, "");
   const std::string expected_start =
       "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n"
@@ -179,7 +179,7 @@ TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
   EXPECT_TRUE(eventually([&] { return !(session.modes().c_lflag & (ECHO | ICANON)); }));
   session.type("pic.gif\r");
   ASSERT_TRUE(session.wait_for("issue tracker."));
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.finish(), 1);  // no pic.gif: TITLE.DAT was not written
   EXPECT_TRUE(line_mode(session.modes()));
   EXPECT_TRUE(session.output().ends_with("\x1b[0m")) << session.output();
 }

@@ -70,7 +70,10 @@ class WidthTracker {
   // After the decoder has taken a code other than clear or end.
   void took_code() {
     if (after_clear_) {
+      // No entry is added, but with minimum code size 1 the first free
+      // code (4) already is the threshold.
       after_clear_ = false;
+      if (next_free_ == (1u << width_)) ++width_;
       return;
     }
     if (next_free_ < 4096 && ++next_free_ == (1u << width_) && width_ < 12) ++width_;
@@ -84,8 +87,10 @@ class WidthTracker {
 };
 
 // A greedy LZW encoder: a clear code first, a clear code whenever the table
-// is full (when `clear_when_full`), the end code last. Returns packed bytes.
-inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_when_full = true) {
+// is full (when `clear_when_full`), the end code last (unless `end_code` is
+// false, as in files cut off after their last pixel). Returns packed bytes.
+inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_when_full = true,
+                        bool end_code = true) {
   const uint32_t clear = 1u << min_code_size;
   const uint32_t end = clear + 1;
   WidthTracker widths(min_code_size);
@@ -118,7 +123,7 @@ inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_
       }
     }
   }
-  packer.put(end, widths.width());
+  if (end_code) packer.put(end, widths.width());
   return packer.bytes();
 }
 

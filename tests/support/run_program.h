@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // set for the program
   std::vector<std::string> unset_environment;               // removed for the program
   int timeout_seconds = 30;                                 // then the program is killed
+  long stack_limit_kib = 0;                                 // > 0: the program's stack limit (ulimit -s)
 };
 
 struct ProgramRun {
@@ -47,6 +49,11 @@ inline ProgramRun run_program(const std::string& program, const ProgramOptions& 
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_environment) unsetenv(name.c_str());
+    if (options.stack_limit_kib > 0) {
+      const rlim_t bytes = static_cast<rlim_t>(options.stack_limit_kib) * 1024;
+      const rlimit limit{bytes, bytes};
+      if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -71,6 +71,22 @@ TEST(TarvoProgram, ThreePicturesGiveTheirBlocksInPromptOrder) {
   EXPECT_EQ(folder.names("out"), std::vector<std::string>{"MOVING.DAT"});
 }
 
+// The emulated machine (four 64 KiB video planes) lives on the heap: a
+// 256 KiB stack, as `ulimit -s 256` gives, is enough.
+TEST(TarvoProgram, RunsWithinASmallStack) {
+  test_support::TempFolder folder;
+  write_gif(folder, "a.gif", checks());
+  test_support::ProgramOptions options;
+  options.input = answers("", "", "a.gif", "a.gif", "a.gif");
+  options.working_directory = folder.path();
+  options.stack_limit_kib = 256;
+  const test_support::ProgramRun run = test_support::run_program(tarvo_binary, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, session("", "", "a.gif", "a.gif", "a.gif"));
+  const gif_test::Window screen = screen_after(checks());
+  expect_moving_dat(folder.read("MOVING.DAT"), moving_dat_of(screen, screen, screen));
+}
+
 TEST(TarvoProgram, TheSamePictureThreeTimesGivesThreeEqualBlocks) {
   test_support::TempFolder folder;
   write_gif(folder, "a.gif", checks());

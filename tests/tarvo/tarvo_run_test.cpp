@@ -116,6 +116,38 @@ TEST_F(TarvoRun, EachPictureThatIsNotLoadedGetsOneLineWithItsReason) {
   EXPECT_EQ(file.substr(32000), std::string(64000, '\0'));
 }
 
+// A picture file that ends right after the codes of its first `rows` rows:
+// no end code, no terminator, no trailer.
+std::string cut_after_rows(const Picture& picture, int rows) {
+  gif_test::GifFile gif = gif_test::image_of(picture.pixels, 320, 200, 8);
+  const Bytes first_rows(picture.pixels.begin(), picture.pixels.begin() + 320 * rows);
+  gif.data = gif_test::sub_blocks(gif_test::lzw_encode(first_rows, 8, true, /*end_code=*/false), 255,
+                                  /*terminate=*/false);
+  gif.after_data = {};
+  const Bytes file = gif.make();
+  return std::string(file.begin(), file.end());
+}
+
+TEST_F(TarvoRun, APictureThatOnlyEndsEarlyGetsItsWholeBlockAndAWarning) {
+  folder.write("all.gif", cut_after_rows(checks(), 200));
+  folder.write("most.gif", cut_after_rows(checks(), 199));
+  write_gif(folder, "good.gif", diagonal());
+
+  const Outcome outcome = run(input("all.gif", "most.gif", "good.gif") + "k");
+  EXPECT_EQ(outcome.end.status, 0);
+  const std::string lines =
+      "Warning: '" + prefix() + "all.gif' ends early (unexpected end of file); every row of the picture was read.\n" +
+      "Picture 2 '" + prefix() + "most.gif' was not loaded (unexpected end of file); its block is partly drawn.\n";
+  EXPECT_TRUE(outcome.transcript.ends_with(std::string(title_line) + lines)) << outcome.transcript;
+
+  const std::string file = folder.read("MOVING.DAT");
+  ASSERT_EQ(file.size(), 96000u);
+  const std::string whole = block_of(screen_after(checks()));
+  EXPECT_EQ(file.substr(0, 32000), whole);
+  EXPECT_EQ(file.substr(32000, 31840), whole.substr(0, 31840));  // rows 0..198
+  EXPECT_EQ(file.substr(64000), block_of(screen_after(diagonal())));
+}
+
 TEST_F(TarvoRun, AFailedWriteOrFlushKeepsTheOldFileAndLeavesNoTemporaryFile) {
   write_gif(folder, "a.gif", stripes());
   const struct {
