@@ -27,8 +27,10 @@ struct DialogueAnswers {
 
 struct [[nodiscard]] ConversionResult {
   std::optional<RunEnd> end;  // empty: go on to the exit screen
+  bool written = false;       // the target file is in place: a break no longer stops the run
 
   static ConversionResult exit_screen() { return {}; }
+  static ConversionResult saved() { return {std::nullopt, true}; }
   static ConversionResult stop(RunEnd run_end) { return {std::move(run_end)}; }
 };
 
