@@ -1,13 +1,22 @@
 #include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "temp_folder.h"
+#include "terminal/terminal_rescue.h"
 #include "unprivileged.h"
 
 namespace {
@@ -387,6 +396,65 @@ TEST_F(ReplacingFileTest, NamesTooLongForTheSystem) {
     EXPECT_EQ(dir.read(longest), holding.what);
   }
   EXPECT_EQ(dir.names(), std::vector<std::string>{longest});
+}
+
+// A signal that ends the program while the new file is written leaves no
+// temporary file: an unnamed one vanishes with the process, a named one is
+// removed on the signal's way, whether our own handler or the terminal's
+// rescue takes the signal. The write is held up on purpose until the signal
+// has been sent, so the test does not depend on timing.
+TEST_F(ReplacingFileTest, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
+  enum class Moment { write, flush };
+  for (const Holding& holding : holdings) {
+    for (int number : {SIGTERM, SIGHUP, SIGQUIT}) {
+      for (bool rescue : {false, true}) {
+        for (Moment moment : {Moment::write, Moment::flush}) {
+          SCOPED_TRACE(std::string(holding.what) + " signal " + std::to_string(number) + (rescue ? " rescue" : "") +
+                       (moment == Moment::write ? " write" : " flush"));
+          dir.write("OUT.DAT", "old");
+          int ready[2];
+          ASSERT_EQ(::pipe(ready), 0);
+          const pid_t child = ::fork();
+          ASSERT_GE(child, 0);
+          if (child == 0) {
+            ::close(ready[0]);
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            for (int n : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(n, SIG_DFL);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            std::optional<terminal::TerminalRescue> terminal;
+            if (rescue) terminal.emplace(-1, devnull, false);
+            const auto hold = [&] {
+              const ssize_t sent = ::write(ready[1], "h", 1);
+              (void)sent;
+              for (;;) ::pause();  // a very slow disk
+            };
+            dos::InterruptVectorTable own_vectors;
+            dos::DosFiles own_files{own_vectors};
+            FaultPlan faults = holding.faults;
+            (moment == Moment::write ? faults.during_write : faults.during_commit) = hold;
+            own_files.set_faults(faults);
+            ReplacingFile file(own_files, dir / "OUT.DAT");
+            const std::string block(32000, 'n');
+            if (file.open().ok() && file.write(block.data(), 32000).ok()) (void)file.commit();
+            ::_exit(3);  // never reached
+          }
+          ::close(ready[1]);
+          pollfd wait{ready[0], POLLIN, 0};
+          char held = 0;
+          ASSERT_EQ(::poll(&wait, 1, 10000), 1);
+          ASSERT_EQ(::read(ready[0], &held, 1), 1);
+          ::close(ready[0]);
+          ASSERT_EQ(::kill(child, number), 0);
+          int status = 0;
+          ASSERT_EQ(::waitpid(child, &status, 0), child);
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+          EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"});
+          EXPECT_EQ(dir.read("OUT.DAT"), "old");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
