@@ -12,10 +12,6 @@ WriteResult write_failure(std::string file, uint16_t error) {
   return {error == dos::no_error ? static_cast<uint16_t>(dos::general_failure) : error, std::move(file)};
 }
 
-}  // namespace encode
-
-namespace encode {
-
 WriteResult commit_failure(const dos::ReplacingFile& file, uint16_t error) {
   if (!file.broken()) return write_failure(file.target_path(), error);
   WriteResult result;
