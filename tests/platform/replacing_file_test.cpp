@@ -366,6 +366,18 @@ TEST_F(ReplacingFileTest, AHardLinkedTargetIsRewrittenInPlace) {
     EXPECT_EQ(stat_of(dir / "h/A.DAT").st_ino, inode);
     EXPECT_EQ(stat_of(dir / "h/A.DAT").st_nlink, 2u);
     EXPECT_EQ(dir.names("h"), (std::vector<std::string>{"A.DAT", "B.DAT"}));
+
+    // A file system without reservations: the file grows with zeros first.
+    files.set_faults(with(holding, FaultPlan{.reserve_errno = EOPNOTSUPP}));
+    const std::string longer(10000, 'x');
+    {
+      ReplacingFile file(files, dir / "h\\B.DAT");
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, longer).ok());
+      ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(dir.read("h/A.DAT"), longer);
+    EXPECT_EQ(stat_of(dir / "h/B.DAT").st_ino, inode);
   }
 }
 
