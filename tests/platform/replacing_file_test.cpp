@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +316,12 @@ TEST_F(ReplacingFileTest, SymbolicLinksAreFollowedToTheFileTheyName) {
       ReplacingFile file(files, dir / "save\\" + c.link);
       ASSERT_TRUE(file.open().ok());
       ASSERT_TRUE(write_text(file, c.what).ok());
+      if (holding.named) {
+        // The hidden file lies beside the file it replaces, not beside the link.
+        const std::vector<std::string> game = dir.names("game");
+        EXPECT_EQ(std::count_if(game.begin(), game.end(), [](const std::string& n) { return n.front() == '.'; }), 1);
+        EXPECT_EQ(dir.names("save").size(), 5u);
+      }
       ASSERT_TRUE(file.commit().ok());
       EXPECT_EQ(dir.read(c.file), c.what);
       EXPECT_TRUE(S_ISLNK(stat_of(dir / "save/" + c.link).st_mode)) << "the link stays a link";
