@@ -218,6 +218,7 @@ TEST(PixbakeConversion, ATargetIsWrittenWhereAPlainWriteMayAndRefusedElsewhere) 
       EXPECT_EQ(folder.names(sub), std::vector<std::string>{"MENU.DAT"}) << sub << ": no temporary file";
     }
   }
+  ::chmod((folder / "locked").c_str(), 0755);  // so that the folder can be removed
 }
 
 }  // namespace

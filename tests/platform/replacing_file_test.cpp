@@ -260,6 +260,7 @@ TEST_F(ReplacingFileTest, AnUnprivilegedUserWritesWhatAPlainWriteWould) {
     }
   }
   EXPECT_EQ(stat_of(dir / "c/OUT.DAT").st_ino, before_c.st_ino) << "rewritten in place";
+  ::chmod((dir / "c").c_str(), 0755);  // so that the folder can be removed
 }
 
 TEST_F(ReplacingFileTest, OwnerGroupAndModeOfTheOldFileStay) {
