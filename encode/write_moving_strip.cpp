@@ -52,4 +52,12 @@ WriteResult write_moving_strip(screen::ScreenSurface& surface, dos::DosFiles& do
   return {};
 }
 
+WriteResult write_moving_strip(screen::ScreenSurface& surface, dos::ReplacingFile& file) {
+  ScreenBlock block;
+  encode_screen(surface, moving_mark_colour, block);
+  const dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size()));
+  if (!written.ok()) return write_failure(file.target_path(), written.value);
+  return {};
+}
+
 }  // namespace encode

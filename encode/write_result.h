@@ -5,14 +5,16 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/replacing_file.h"
 
 namespace encode {
 
 struct [[nodiscard]] WriteResult {
   uint16_t error = dos::no_error;  // DOS extended error; no_error when the file was written
   std::string file;                // the DOS path that could not be written; empty when ok
+  bool broken = false;             // a break came before the file was put in place: the old file stays
 
-  bool ok() const { return error == dos::no_error; }
+  bool ok() const { return error == dos::no_error && !broken; }
 };
 
 // The failure in one line for users, e.g. "can't write '.\MENU.DAT': disk full".
@@ -20,5 +22,8 @@ std::string describe_write_result(const WriteResult& result);
 
 // A failed DOS call's result as a WriteResult; a failure without a code counts as a general failure.
 WriteResult write_failure(std::string file, uint16_t error);
+
+// How a commit of `file` that did not succeed ends: stopped by a break, or failed with `error`.
+WriteResult commit_failure(const dos::ReplacingFile& file, uint16_t error);
 
 }  // namespace encode

@@ -9,8 +9,8 @@
 namespace encode {
 
 WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                             float mark_colour) {
-  dos::ReplacingFile file(dos, std::string(output_path));
+                             float mark_colour, const console::BreakSignal* breaks) {
+  dos::ReplacingFile file(dos, std::string(output_path), breaks);
   if (const dos::DosResult opened = file.open(); !opened.ok()) {
     return write_failure(std::string(output_path), opened.value);
   }
@@ -22,9 +22,7 @@ WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos,
   if (const dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size())); !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) {
-    return write_failure(std::string(output_path), committed.value);
-  }
+  if (const dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
   return {};
 }
 

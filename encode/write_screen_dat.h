@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "encode/write_result.h"
+#include "platform/break_signal.h"
 #include "platform/dos_files.h"
 #include "screen/screen_surface.h"
 
@@ -13,7 +14,9 @@ namespace encode {
 // (taken to the nearest integer) as it goes, and puts the bytes in place of
 // the file at `output_path`. The old file is replaced only by a complete,
 // flushed new one; on failure it stays as it was and no temporary file is left.
+// With `breaks`, a break that came before the file is put in place keeps the
+// old file (the result is `broken`).
 WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                             float mark_colour);
+                             float mark_colour, const console::BreakSignal* breaks = nullptr);
 
 }  // namespace encode

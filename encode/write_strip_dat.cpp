@@ -36,8 +36,9 @@ void encode_strip(screen::ScreenSurface& surface, StripBytes& strip) {
 
 }  // namespace
 
-WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path) {
-  dos::ReplacingFile file(dos, std::string(output_path));
+WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
+                            const console::BreakSignal* breaks) {
+  dos::ReplacingFile file(dos, std::string(output_path), breaks);
   if (const dos::DosResult opened = file.open(); !opened.ok()) {
     return write_failure(std::string(output_path), opened.value);
   }
@@ -48,9 +49,7 @@ WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, 
   if (const dos::DosResult written = file.write(strip.data(), static_cast<uint16_t>(strip.size())); !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) {
-    return write_failure(std::string(output_path), committed.value);
-  }
+  if (const dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "encode/write_result.h"
+#include "platform/break_signal.h"
 #include "platform/dos_files.h"
 #include "screen/screen_surface.h"
 
@@ -20,6 +21,9 @@ inline constexpr int strip_mark_colour = 2;
 // in colour 2 over each group of eight pixels once it is read, and puts the
 // bytes in place of the file at `output_path`: replaced only by a complete,
 // flushed new file; on failure the old one stays and no temporary file is left.
-WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path);
+// With `breaks`, a break that came before the file is put in place keeps the
+// old file (the result is `broken`).
+WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
+                            const console::BreakSignal* breaks = nullptr);
 
 }  // namespace encode

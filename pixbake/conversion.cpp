@@ -69,21 +69,26 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
                                       "); every row of the picture was read.");
   }
 
+  // A break during the write keeps the old file as long as the new one is not
+  // in place; once it is, the save is reported.
   const std::string output_path = answers.save_path + target_name;
   if (target->layout == Layout::strip) {
-    const encode::WriteResult written = encode::write_strip_dat(context.surface, context.machine.dos, output_path);
+    const encode::WriteResult written =
+        encode::write_strip_dat(context.surface, context.machine.dos, output_path, &context.breaks);
     context.surface.present();
+    if (written.broken) return ConversionResult::stop(ends.broken());
     if (!written.ok()) return ConversionResult::stop(ends.system_error(encode::describe_write_result(written)));
-    return ConversionResult::exit_screen();
+    return ConversionResult::saved();
   }
 
-  const encode::WriteResult written =
-      encode::write_screen_dat(context.surface, context.machine.dos, output_path, full_screen_mark_colour);
+  const encode::WriteResult written = encode::write_screen_dat(context.surface, context.machine.dos, output_path,
+                                                               full_screen_mark_colour, &context.breaks);
   context.surface.present();
+  if (written.broken) return ConversionResult::stop(ends.broken());
   if (!written.ok()) return ConversionResult::stop(ends.system_error(encode::describe_write_result(written)));
   context.console.bell();
   context.exit_messages.put(target_name + " saved!");
-  return ConversionResult::exit_screen();
+  return ConversionResult::saved();
 }
 
 }  // namespace pixbake

@@ -30,9 +30,11 @@ struct DialogueAnswers {
 struct [[nodiscard]] ConversionResult {
   std::optional<RunEnd> end;  // empty: go on to the exit screen
   int exit_status = 0;        // of the exit screen: 1 when the target was not written
+  bool written = false;       // the target file is in place: a break no longer stops the run
 
   static ConversionResult exit_screen() { return {}; }
-  static ConversionResult not_written() { return {std::nullopt, 1}; }
+  static ConversionResult not_written() { return {std::nullopt, 1, false}; }
+  static ConversionResult saved() { return {std::nullopt, 0, true}; }
   static ConversionResult stop(RunEnd run_end) { return {std::move(run_end)}; }
 };
 

@@ -29,6 +29,8 @@ RunEnd dialogue_course(PixbakeContext& context) {
   if (context.breaks.arrived()) return ends.broken();
   ConversionResult conversion = convert_picture(context, dialogue.answers);
   if (conversion.end) return std::move(*conversion.end);
+  // The file is saved: its report is due even when a break came meanwhile.
+  if (conversion.written) return {show_exit_screen(context), {}};
   return exit_screen(context, conversion.exit_status);
 }
 

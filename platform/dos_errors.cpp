@@ -16,7 +16,7 @@ struct ErrnoRow {
 // ENOENT is not here: whether it is "file" or "path not found" depends on the
 // path, so the file services decide it themselves.
 constexpr ErrnoRow errno_table[] = {
-    {ENOENT, file_not_found},     {ENOTDIR, path_not_found},     {ENAMETOOLONG, path_not_found},
+    {ENOENT, file_not_found},     {ENOTDIR, path_not_found},     {ENAMETOOLONG, name_too_long},
     {ELOOP, path_not_found},      {EMFILE, too_many_open_files}, {ENFILE, too_many_open_files},
     {EACCES, access_denied},      {EPERM, access_denied},        {EROFS, access_denied},
     {EISDIR, access_denied},      {ENOTEMPTY, access_denied},    {EBUSY, access_denied},
@@ -44,6 +44,7 @@ constexpr ErrorText error_texts[] = {
     {disk_full, "disk full"},
     {file_exists, "file exists"},
     {fail_on_int24, "device error (fail on INT 24)"},
+    {name_too_long, "name too long"},
 };
 
 }  // namespace

@@ -248,6 +248,7 @@ DosResult DosFiles::write(Handle handle, const void* buffer, uint16_t count) {
   if (!can_write(file->access)) return fail(access_denied);
   ++writes_;
   bool fault = faults_.fail_write_number != 0 && writes_ == faults_.fail_write_number;
+  if (faults_.during_write) faults_.during_write();
 
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   size_t done = 0;  // kept across a retry: only the rest is written again
@@ -282,6 +283,7 @@ DosResult DosFiles::commit(Handle handle) {
   OpenFile* file = find(handle);
   if (file == nullptr) return fail(invalid_handle);
   if (file->fd < 0) return success(0);
+  if (faults_.during_commit) faults_.during_commit();
   for (bool first = true;; first = false) {
     if (::fsync(file->fd) == 0 || errno == EINVAL || errno == EROFS) return success(0);
     switch (settle(errno, device_write_fault, first, nullptr)) {
@@ -329,6 +331,18 @@ DosResult DosFiles::remove(std::string_view path) {
   if (!host) return fail(invalid_drive);
   if (::unlink(host->c_str()) == 0) return success(0);
   settle(errno == EISDIR ? EACCES : errno, device_write_fault, false, &*host);
+  return DosResult{true, last_error_};
+}
+
+DosResult DosFiles::adopt(int fd, OpenAccess access) {
+  auto file = std::make_unique<OpenFile>();
+  file->fd = fd;
+  file->access = access;
+  return add_handle(std::move(file));
+}
+
+DosResult DosFiles::fail_host_call(int error, const std::string* host_path) {
+  if (settle(error, device_write_fault, false, host_path) == Settled::ignored) last_error_ = fail_on_int24;
   return DosResult{true, last_error_};
 }
 

@@ -7,6 +7,7 @@
 // Files can also be served from memory (tests, fuzzing), and faults can be
 // injected so tests can exercise every failure without touching the real disk.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ enum ExtendedError : uint16_t {
   disk_full = 39,  // reported by our write when fewer bytes fit
   file_exists = 80,
   fail_on_int24 = 83,  // the critical-error handler answered "fail"
+  name_too_long = 206,  // a name or path longer than the host allows (the code later DOS versions use)
 };
 
 // Device error codes handed to the critical-error handler.
@@ -75,6 +77,12 @@ struct FaultPlan {
   uint16_t open_device_error = device_not_ready;
   bool fail_close = false;         // every close reports failure
   int close_errno = 0;             // errno of the failing close (EIO reaches the vector)
+  int reserve_errno = 0;           // reserving space for a file rewritten in place fails (ENOSPC: disk full)
+  bool no_unnamed_files = false;   // a file system without unnamed files (O_TMPFILE): temporary files get names
+  // Run inside each write before its bytes move, and inside each flush: a
+  // slow disk during which a test sends a signal or a break.
+  std::function<void()> during_write = nullptr;
+  std::function<void()> during_commit = nullptr;
 };
 
 enum class OpenAccess : uint8_t { read = 0, write = 1, read_write = 2 };
@@ -108,6 +116,20 @@ class DosFiles {
   DosResult rename(std::string_view from, std::string_view to);
   // 41h: delete a file.
   DosResult remove(std::string_view path);
+
+  // Takes a host file the caller opened into the handle table; the handle
+  // owns it from now on. For files the services above cannot open (unnamed
+  // temporary files, files opened relative to a folder).
+  DosResult adopt(int fd, OpenAccess access);
+  // A host call made on behalf of these services failed with `error`: the
+  // call's DOS result, with the extended error set (device failures go to the
+  // critical-error handler, whose retry cannot be honoured here). `host_path`
+  // tells "file not found" from "path not found".
+  DosResult fail_host_call(int error, const std::string* host_path = nullptr);
+  // Fails with `code` and sets it as the extended error.
+  DosResult fail_with(uint16_t code) { return fail(code); }
+  // The fault plan in force, for the layers that make host calls of their own.
+  const FaultPlan& faults() const { return faults_; }
 
   // 59h: the extended error code of the last failed call.
   uint16_t extended_error() const { return last_error_; }

@@ -1,48 +1,91 @@
 #pragma once
-// A new version of a file, written beside it under a temporary name and put in
-// its place only when every byte is written and flushed. Until `commit`
-// succeeds the old file stays as it was; a ReplacingFile that is destroyed
-// without a successful commit removes its temporary file.
-#include <string>
-#include <string_view>
+// A new version of a file that is put in place only when every byte is
+// written and flushed. Until `commit` succeeds the old file stays as it was,
+// and a ReplacingFile destroyed without a successful commit leaves nothing.
+//
+// The target is written the way a plain write would allow it:
+// - a target the user may not write is refused (access denied) at `open`;
+// - a symbolic link is followed: the file it resolves to is replaced;
+// - usually the new file is a temporary file beside the target, unnamed
+//   where the file system allows (O_TMPFILE), else under a hidden name that
+//   is created exclusively and removed by an ending signal, and it is renamed
+//   over the target with the target's owner, group and mode;
+// - a target with several hard links, one whose owner or group the user could
+//   not give the new file, or a writable target in a folder the user may not
+//   write to, is rewritten in place: the bytes are kept until `commit`, which
+//   reserves the space first so that a full disk still leaves the old bytes.
+#include <sys/types.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/break_signal.h"
 #include "platform/dos_files.h"
 
 namespace dos {
 
 class ReplacingFile {
  public:
-  ReplacingFile(DosFiles& dos, std::string dos_path);
+  // With `breaks`, a break that arrived before the target is touched stops
+  // the commit and keeps the old file (see `broken`).
+  ReplacingFile(DosFiles& dos, std::string dos_path, const console::BreakSignal* breaks = nullptr);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Creates the temporary file in the target's folder (path not found when
-  // the folder does not exist). Once per object.
+  // Checks that the target may be written and creates the new file (path not
+  // found when the folder does not exist, access denied for a target the user
+  // may not write, name too long). Once per object.
   DosResult open();
   // Writes all `count` bytes; a short write is a failure (disk full). After a
   // failed write every later write and the commit fail with the same code.
   DosResult write(const void* buffer, uint16_t count);
-  // Flushes, closes and renames the temporary file over the target (an
-  // existing target is matched case-blind). On failure the temporary file is
-  // removed and the target stays as it was.
+  // Flushes and closes the new file and puts it in place of the target (an
+  // existing target is matched case-blind). On failure the target stays as
+  // it was and nothing is left behind.
   DosResult commit();
 
-  // The DOS path of the temporary file (valid after open), e.g. for appending writers.
-  const std::string& temporary_path() const { return temporary_path_; }
+  // The commit was stopped by a break before the target was touched.
+  bool broken() const { return broken_; }
+  // The target is rewritten in place rather than replaced (known after open).
+  bool in_place() const { return mode_ == Mode::in_place; }
   const std::string& target_path() const { return target_path_; }
-  Handle handle() const { return handle_; }
 
  private:
+  enum class Mode : uint8_t { closed, unnamed, named, in_place };
+  DosResult open_in_place(int target_fd);
+  DosResult commit_replacement();
+  DosResult commit_in_place();
+  DosResult link_unnamed();
+  DosResult rename_named();
+  void discard();
+
   DosFiles& dos_;
+  const console::BreakSignal* breaks_;
   std::string target_path_;
-  std::string temporary_path_;
-  Handle handle_ = 0;
-  bool open_ = false;  // the temporary file's handle is open
-  bool committed_ = false;
-  bool temporary_exists_ = false;  // ours to remove when the commit does not happen
+  Mode mode_ = Mode::closed;
+  bool used_ = false;     // open was called
   bool failed_ = false;   // a write failed: the commit must not replace the target
   uint16_t failure_ = 0;  // the extended error of that write
+  bool broken_ = false;
+
+  int folder_fd_ = -1;      // the folder of the file the target resolves to (O_PATH)
+  std::string host_target_; // the host path of the file the target resolves to, for error reports
+  std::string name_;        // the target's name in that folder
+  bool target_exists_ = false;
+  struct stat_fields {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+  } old_{};                 // of the existing target
+  Handle handle_ = 0;       // the new file (or the target, in place) in the DOS handle table
+  bool handle_open_ = false;
+  int own_fd_ = -1;         // a second descriptor of the same open file, for link, owner and size
+  std::string temporary_name_;  // the hidden name in the folder (named mode, or while linking)
+  int remembered_slot_ = -1;    // the signal path's entry for temporary_name_
+  std::vector<uint8_t> pending_;  // in place: the bytes, written at commit
 };
 
 }  // namespace dos

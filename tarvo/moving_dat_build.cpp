@@ -27,8 +27,8 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
       result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew,
                                  outcome.every_row_read});
     }
-    const encode::WriteResult appended = encode::write_moving_strip(
-        context.surface, context.machine.dos, file.temporary_path(), moving_channel_number);
+    // Every block goes through the one handle the new file was created with.
+    const encode::WriteResult appended = encode::write_moving_strip(context.surface, file);
     context.surface.present();
     if (!appended.ok()) return failed(appended.error);
   }

@@ -1,9 +1,9 @@
 #pragma once
 // MOVING.DAT from three pictures: each is decoded onto the screen and appended
-// as one 32,000-byte block. The blocks go into a temporary file beside
-// MOVING.DAT, which takes MOVING.DAT's place only once the third block is
-// written and flushed; until then, and after any failure, the old MOVING.DAT
-// stays as it was and no temporary file is left behind.
+// as one 32,000-byte block. The blocks go through one handle into a new file
+// (dos::ReplacingFile), which takes MOVING.DAT's place only once the third
+// block is written and flushed; until then, and after any failure, the old
+// MOVING.DAT stays as it was and no temporary file is left behind.
 #include <array>
 #include <string>
 #include <vector>
@@ -27,9 +27,6 @@ struct [[nodiscard]] BuildResult {
   encode::WriteResult written;            // on failure `file` names MOVING.DAT, not the temporary file
   std::vector<PictureFailure> failures;   // the pictures that were not loaded, in order
 };
-
-// The channel number the file is appended under; it changes no byte.
-inline constexpr int moving_channel_number = 5;
 
 // The screen must be in graphics mode and all colour 0; it is all colour 0 again afterwards.
 BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, DecoderWorkspace& workspace);

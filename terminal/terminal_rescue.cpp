@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string_view>
 
+#include "platform/temporary_files.h"
 #include "terminal/terminal_preview.h"
 
 namespace terminal {
@@ -66,6 +67,8 @@ bool has_function(const struct sigaction& action) {
 
 extern "C" void on_ending_signal(int number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
+  // A half-written temporary file must not outlive the program.
+  dos::remove_temporary_files_now();
   give_terminal_back();
   for (std::size_t i = 0; i < rescued_signals.size(); ++i) {
     if (rescued_signals[i].number != number) continue;

@@ -5,7 +5,8 @@
 // the bytes that leave the alternate screen and reset the colours, puts back
 // the terminal modes the program started with, and then lets the signal take
 // its usual course (the default action, or the handler that was there before,
-// such as a sanitizer's crash report).
+// such as a sanitizer's crash report). Before all that it removes the
+// temporary files a write has not yet renamed (platform/temporary_files.h).
 //
 // A signal handler cannot be handed an object, so the state it needs lives in
 // one place of the process: only one TerminalRescue is active at a time.

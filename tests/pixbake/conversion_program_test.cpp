@@ -2,7 +2,11 @@
 // file compared byte for byte with the planar layout of the picture's pixels.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "encode/palette_texts.h"
@@ -12,6 +16,7 @@
 #include "planar_reference.h"
 #include "run_program.h"
 #include "temp_folder.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -220,6 +225,80 @@ TEST(PixbakeConversion, AnUnwritableSaveFolderIsReportedWithStatusOne) {
     EXPECT_EQ(run.out.find("saved!"), std::string::npos);
   }
   EXPECT_EQ(folder.names(), std::vector<std::string>{"BUSY.GIF"});
+}
+
+// Run as an unprivileged user, pixbake writes a target where a plain write
+// may, and refuses it where a plain write would be refused.
+TEST(PixbakeConversion, ATargetIsWrittenWhereAPlainWriteMayAndRefusedElsewhere) {
+  test_support::TempFolder folder;
+  write_picture(folder, "BUSY.GIF", planar_reference::busy_picture());
+  const Bytes expected = planar_reference::expected_screen_block(planar_reference::busy_picture());
+  const bool root = test_support::running_as_root();
+  const std::string long_name(300, 'L');
+  const struct {
+    const char* what;
+    std::string save;   // the typed save path; its folder is below the test folder
+    mode_t folder_mode;
+    mode_t file_mode;   // of MENU.DAT; 0: a link to game/MENU.DAT
+    bool foreign;       // MENU.DAT belongs to root
+    const char* error;  // nullptr: saved
+  } cases[] = {
+      {"read-only target", "ro/", 0777, 0444, false, "access denied"},
+      {"someone else's target", "theirs/", 0777, 0644, true, "access denied"},
+      {"writable target in a read-only folder", "locked/", 0555, 0666, true, nullptr},
+      {"a link into the game's folder", "link/", 0777, 0, false, nullptr},
+      {"a name too long", long_name + "/", 0777, 0644, false, "name too long"},
+  };
+  test_support::open_to_everyone(folder.path());
+  ::chmod((folder / "BUSY.GIF").c_str(), 0644);
+  folder.write("game/MENU.DAT", "the old bytes");
+  for (const auto& c : cases) {
+    if (c.foreign && !root) continue;  // only root can give a file to someone else
+    const std::string sub = c.save.substr(0, c.save.size() - 1);
+    if (sub.size() > 255) continue;  // no such folder can exist
+    std::filesystem::create_directory(folder / sub);
+    if (c.file_mode == 0) {
+      std::filesystem::create_symlink("../game/MENU.DAT", folder / sub + "/MENU.DAT");
+    } else {
+      folder.write(sub + "/MENU.DAT", "the old bytes");
+      ::chmod((folder / sub + "/MENU.DAT").c_str(), c.file_mode);
+      if (root && !c.foreign) (void)::chown((folder / sub + "/MENU.DAT").c_str(), test_support::nobody, 0);
+    }
+    ::chmod((folder / sub).c_str(), c.folder_mode);
+  }
+  for (const std::string& game : {folder / "game", folder / "game/MENU.DAT"}) {
+    if (root) (void)::chown(game.c_str(), test_support::nobody, 0);
+  }
+  for (const auto& c : cases) {
+    if (c.foreign && !root) continue;
+    SCOPED_TRACE(c.what);
+    test_support::ProgramOptions options;
+    options.input = c.save + "\n\n1yBUSY.GIF\n";
+    options.working_directory = folder.path();
+    const test_support::ProgramRun run = test_support::run_unprivileged(pixbake_binary, options);
+    const std::string written = c.file_mode == 0 ? "game/MENU.DAT" : c.save + "MENU.DAT";
+    if (c.error == nullptr) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(bytes_of(folder.read(written)), expected);
+      if (c.file_mode == 0) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link/MENU.DAT"));
+      }
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "pixbake: can't write '" + c.save + "MENU.DAT': " + c.error + "\n");
+      EXPECT_EQ(run.out.find("saved!"), std::string::npos);
+      if (c.save.size() < 255) {
+        EXPECT_EQ(folder.read(written), "the old bytes");
+      }
+    }
+  }
+  for (const char* sub : {"ro", "theirs", "locked", "link", "game"}) {
+    if (std::filesystem::exists(folder / sub)) {
+      EXPECT_EQ(folder.names(sub), std::vector<std::string>{"MENU.DAT"}) << sub << ": no temporary file";
+    }
+  }
+  ::chmod((folder / "locked").c_str(), 0755);  // so that the folder can be removed
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // full-screen writer leaves, and a target name that is none of the ten.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "examples/gif_writer.h"
 #include "pixbake/context.h"
 #include "pixbake/conversion.h"
+#include "pixbake/pixbake_run.h"
 #include "platform/break_signal.h"
 #include "platform/scripted_console.h"
 #include "temp_folder.h"
@@ -107,6 +110,92 @@ TEST(Conversion, ANameThatIsNoTargetRingsAndIsReportedWithoutADecode) {
   EXPECT_EQ(run.context.exit_messages.line(2), "  ");
   EXPECT_EQ(run.surface.mode(), screen::Mode::text);
   EXPECT_EQ(run.folder.names(), std::vector<std::string>{"ROWS.GIF"});
+}
+
+// A console that hands everything to a scripted one and, at the given call
+// of present_graphics, acts as if Ctrl+C were pressed.
+class BreakingConsole final : public console::Console {
+ public:
+  BreakingConsole(console::ScriptedConsole& inner, console::BreakSignal& breaks, int break_at_present)
+      : inner_(inner), breaks_(breaks), break_at_(break_at_present) {}
+  void print(std::string_view text) override { inner_.print(text); }
+  void set_colour(int colour) override { inner_.set_colour(colour); }
+  void clear_screen() override { inner_.clear_screen(); }
+  void bell() override { inner_.bell(); }
+  console::LineRead read_line() override { return inner_.read_line(); }
+  console::KeyRead read_key() override { return inner_.read_key(); }
+  console::ReadStatus wait_key() override { return inner_.wait_key(); }
+  void graphics_mode_changed(bool graphics) override { inner_.graphics_mode_changed(graphics); }
+  void present_graphics() override {
+    if (++presents_ == break_at_) breaks_.request();
+    inner_.present_graphics();
+  }
+
+ private:
+  console::ScriptedConsole& inner_;
+  console::BreakSignal& breaks_;
+  int break_at_;  // 0: never
+  int presents_ = 0;
+};
+
+// Ctrl+C while the target is written: until the new file is in place the run
+// stops and the old file stays; once it is in place the save is reported.
+TEST(Conversion, ABreakDuringTheWriteKeepsTheOldFileUntilTheNewOneIsInPlace) {
+  enum class When { write, flush, after };
+  const struct {
+    const char* what;
+    char key;
+    const char* target;
+    When when;
+    bool hard_linked;  // rewritten in place: the write itself comes after the point of no return
+    bool saved;
+  } cases[] = {
+      {"full screen, during the write", '1', "MENU.DAT", When::write, false, false},
+      {"full screen, during the flush", '1', "MENU.DAT", When::flush, false, false},
+      {"full screen, once in place", '1', "MENU.DAT", When::after, false, true},
+      {"strip, during the write", '2', "FIXED.DAT", When::write, false, false},
+      {"strip, once in place", '2', "FIXED.DAT", When::after, false, true},
+      {"full screen in place, during the write", '1', "MENU.DAT", When::write, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempFolder folder;
+    write_two_colour_picture(folder, "ROWS.GIF");
+    folder.write(c.target, "the old file");
+    if (c.hard_linked) {
+      ASSERT_EQ(::link((folder / c.target).c_str(), (folder / "LINK.DAT").c_str()), 0);
+    }
+    const std::string prefix = folder.path() + "/";
+    Machine machine;
+    console::ScriptedConsole scripted(prefix + "\n" + prefix + "\n" + c.key + "yROWS.GIF\n");
+    console::BreakSignal breaks{/*install_handler=*/false};
+    BreakingConsole console(scripted, breaks, c.when == When::after ? 2 : 0);
+    screen::ScreenSurface surface{machine.vga, console};
+    pixbake::PixbakeContext context{machine, surface, console, breaks};
+    dos::FaultPlan faults;
+    if (c.when == When::write) faults.during_write = [&] { breaks.request(); };
+    if (c.when == When::flush) faults.during_commit = [&] { breaks.request(); };
+    machine.dos.set_faults(faults);
+
+    const pixbake::RunEnd end = pixbake::run_pixbake(context, "");
+    EXPECT_TRUE(breaks.arrived());
+    if (c.saved) {
+      EXPECT_EQ(end.status, 0);
+      EXPECT_EQ(end.report, "");
+      EXPECT_EQ(folder.read(c.target).size(), c.key == '2' ? 5120u : 32000u);
+      if (c.key == '1') {
+        EXPECT_NE(scripted.screen().find("MENU.DAT saved!"), std::string::npos) << scripted.screen();
+      }
+    } else {
+      EXPECT_EQ(end.status, 130);
+      EXPECT_EQ(end.report, "*Break* in pixbake");
+      EXPECT_EQ(folder.read(c.target), "the old file");
+    }
+    std::vector<std::string> names{"ROWS.GIF", c.target};
+    if (c.hard_linked) names.push_back("LINK.DAT");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folder.names(), names) << "no temporary file";
+  }
 }
 
 }  // namespace

@@ -1,18 +1,47 @@
 #include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "temp_folder.h"
+#include "terminal/terminal_rescue.h"
+#include "unprivileged.h"
 
 namespace {
 
 using dos::FaultPlan;
 using dos::ReplacingFile;
+
+// The two ways the new file is held until the commit: without a name
+// (O_TMPFILE), and under a hidden name where a file system has no unnamed files.
+struct Holding {
+  const char* what;
+  FaultPlan faults;
+  bool named;
+};
+const Holding holdings[] = {
+    {"unnamed", FaultPlan{}, false},
+    {"named", FaultPlan{.no_unnamed_files = true}, true},
+};
+
+// `faults` with the holding's way of keeping the new file.
+FaultPlan with(const Holding& holding, FaultPlan faults) {
+  faults.no_unnamed_files = holding.faults.no_unnamed_files;
+  return faults;
+}
 
 class ReplacingFileTest : public ::testing::Test {
  protected:
@@ -26,21 +55,29 @@ class ReplacingFileTest : public ::testing::Test {
 };
 
 TEST_F(ReplacingFileTest, CommitPutsTheNewFileInPlaceOfTheOldOne) {
-  dir.write("Pics/TITLE.DAT", "old");
-  {
-    ReplacingFile file(files, dir.path() + "\\pics\\title.dat");
-    ASSERT_TRUE(file.open().ok());
-    ASSERT_TRUE(write_text(file, "new ").ok());
-    ASSERT_TRUE(write_text(file, "bytes").ok());
-    // Until the commit the old file is untouched and the new one lies hidden beside it.
-    EXPECT_EQ(dir.read("Pics/TITLE.DAT"), "old");
-    EXPECT_EQ(dir.names("Pics").size(), 2u);
-    EXPECT_EQ(dir.names("Pics").front().front(), '.');
-    EXPECT_TRUE(std::filesystem::exists(*files.host_path(file.temporary_path())));
-    ASSERT_TRUE(file.commit().ok());
+  for (const Holding& holding : holdings) {
+    SCOPED_TRACE(holding.what);
+    dir.write("Pics/TITLE.DAT", "old");
+    files.set_faults(holding.faults);
+    {
+      ReplacingFile file(files, dir.path() + "\\pics\\title.dat");
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, "new ").ok());
+      ASSERT_TRUE(write_text(file, "bytes").ok());
+      // Until the commit the old file is untouched, and the new one has no
+      // name at all or lies hidden beside it.
+      EXPECT_EQ(dir.read("Pics/TITLE.DAT"), "old");
+      const std::vector<std::string> names = dir.names("Pics");
+      ASSERT_EQ(names.size(), holding.named ? 2u : 1u);
+      if (holding.named) {
+        EXPECT_EQ(names.front().front(), '.');
+      }
+      EXPECT_FALSE(file.in_place());
+      ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(dir.names("Pics"), std::vector<std::string>{"TITLE.DAT"}) << "the existing case is kept";
+    EXPECT_EQ(dir.read("Pics/TITLE.DAT"), "new bytes");
   }
-  EXPECT_EQ(dir.names("Pics"), std::vector<std::string>{"TITLE.DAT"}) << "the existing case is kept";
-  EXPECT_EQ(dir.read("Pics/TITLE.DAT"), "new bytes");
 }
 
 TEST_F(ReplacingFileTest, NewTargetGetsTheGivenNameAndOldPermissionsStay) {
@@ -73,11 +110,13 @@ TEST_F(ReplacingFileTest, FailuresKeepTheOldFile) {
       {"failing close", FaultPlan{.fail_close = true, .close_errno = EIO}, true, dos::fail_on_int24},
       {"never committed", FaultPlan{}, false, 0},
   };
+  for (const Holding& holding : holdings) {
   for (const Case& c : cases) {
+    SCOPED_TRACE(holding.what);
     dir.write("OUT.DAT", "old");
     {
       ReplacingFile file(files, dir / "OUT.DAT");
-      files.set_faults(c.faults);
+      files.set_faults(with(holding, c.faults));
       ASSERT_TRUE(file.open().ok()) << c.what;
       (void)write_text(file, "first");
       (void)write_text(file, "second");
@@ -90,6 +129,7 @@ TEST_F(ReplacingFileTest, FailuresKeepTheOldFile) {
     files.set_faults(FaultPlan{});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"}) << c.what;
     EXPECT_EQ(dir.read("OUT.DAT"), "old") << c.what;
+  }
   }
 }
 
@@ -124,19 +164,317 @@ TEST_F(ReplacingFileTest, MissingFolderOrDriveFailsTheOpen) {
 TEST_F(ReplacingFileTest, FolderInPlaceOfTheTargetIsRefused) {
   std::filesystem::create_directory(dir / "OUT.DAT");
   ReplacingFile file(files, dir / "out.dat");
-  ASSERT_TRUE(file.open().ok());
-  ASSERT_TRUE(write_text(file, "x").ok());
-  EXPECT_EQ(file.commit().value, dos::access_denied);
+  // Refused before anything is written, as a plain create would be.
+  EXPECT_EQ(file.open().value, dos::access_denied);
+  EXPECT_FALSE(write_text(file, "x").ok());
+  EXPECT_FALSE(file.commit().ok());
   EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"});
 }
 
 TEST_F(ReplacingFileTest, ReadOnlyFolderIsAccessDenied) {
   std::filesystem::create_directory(dir / "ro");
   ::chmod((dir / "ro").c_str(), 0555);
-  // Root writes into read-only folders all the same (CI runs as root).
-  if (std::ofstream(dir / "ro/probe")) GTEST_SKIP() << "read-only folders are writable for this user";
-  ReplacingFile file(files, dir / "ro\\OUT.DAT");
-  EXPECT_EQ(file.open().value, dos::access_denied);
+  test_support::open_to_everyone(dir.path());
+  const std::string said = test_support::as_unprivileged([&] {
+    dos::InterruptVectorTable own_vectors;
+    dos::DosFiles own_files{own_vectors};
+    ReplacingFile file(own_files, dir / "ro\\OUT.DAT");
+    const dos::DosResult opened = file.open();
+    return opened.value == dos::access_denied ? "" : "open gave " + std::to_string(opened.value);
+  });
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(dir.names("ro").empty());
+}
+
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+// What an unprivileged user may write is what a plain write allows: a target
+// they may not write is refused and left as it was; a writable target that
+// cannot be replaced by a rename (their folder is read-only, the file is not
+// theirs) is rewritten in place, keeping its owner.
+TEST_F(ReplacingFileTest, AnUnprivilegedUserWritesWhatAPlainWriteWould) {
+  struct Case {
+    const char* what;
+    const char* folder;   // below the test folder
+    mode_t folder_mode;
+    mode_t file_mode;     // 0: no target file
+    bool foreign;         // the target belongs to root, not to the user
+    uint16_t expected;    // the open's error, 0 for a successful write
+  };
+  const Case cases[] = {
+      {"read-only target", "a", 0777, 0444, false, dos::access_denied},
+      {"someone else's target in a writable folder", "b", 0777, 0644, true, dos::access_denied},
+      {"writable target in a read-only folder", "c", 0555, 0666, true, 0},
+      {"writable target of someone else", "d", 0777, 0666, true, 0},
+      {"new file in a read-only folder", "e", 0555, 0, false, dos::access_denied},
+  };
+  const bool root = test_support::running_as_root();
+  test_support::open_to_everyone(dir.path());
+  for (const Case& c : cases) {
+    if (c.foreign && !root) continue;  // only root can give a file to someone else
+    const std::string folder = dir / c.folder;
+    std::filesystem::create_directory(folder);
+    if (c.file_mode != 0) {
+      dir.write(std::string(c.folder) + "/OUT.DAT", "the old bytes");
+      ::chmod((folder + "/OUT.DAT").c_str(), c.file_mode);
+      if (root && !c.foreign) (void)::chown((folder + "/OUT.DAT").c_str(), test_support::nobody, test_support::nobody);
+    }
+    if (root) (void)::chown(folder.c_str(), test_support::nobody, test_support::nobody);
+    if (root && c.folder_mode == 0555) (void)::chown(folder.c_str(), 0, 0);
+    ::chmod(folder.c_str(), c.folder_mode);
+  }
+  const struct stat before_c = stat_of(dir / "c/OUT.DAT");
+  const std::string said = test_support::as_unprivileged([&] {
+    std::string wrong;
+    for (const Case& c : cases) {
+      if (c.foreign && !root) continue;
+      dos::InterruptVectorTable own_vectors;
+      dos::DosFiles own_files{own_vectors};
+      ReplacingFile file(own_files, dir / c.folder + "\\OUT.DAT");
+      const dos::DosResult opened = file.open();
+      if (opened.ok() != (c.expected == 0) || (!opened.ok() && opened.value != c.expected)) {
+        wrong += std::string(c.what) + ": open gave " + std::to_string(opened.value) + "; ";
+        continue;
+      }
+      if (!opened.ok()) continue;
+      const std::string text = "new";
+      if (!file.write(text.data(), 3).ok() || !file.commit().ok()) wrong += std::string(c.what) + ": not written; ";
+    }
+    return wrong;
+  });
+  EXPECT_EQ(said, "");
+  for (const Case& c : cases) {
+    if (c.foreign && !root) continue;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dir.names(c.folder), c.file_mode != 0 ? std::vector<std::string>{"OUT.DAT"} : std::vector<std::string>{});
+    if (c.file_mode == 0) continue;
+    EXPECT_EQ(dir.read(std::string(c.folder) + "/OUT.DAT"), c.expected == 0 ? "new" : "the old bytes");
+    const struct stat st = stat_of(dir / c.folder + "/OUT.DAT");
+    EXPECT_EQ(st.st_mode & 07777, c.file_mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, c.foreign ? 0u : test_support::nobody);
+    }
+  }
+  EXPECT_EQ(stat_of(dir / "c/OUT.DAT").st_ino, before_c.st_ino) << "rewritten in place";
+  ::chmod((dir / "c").c_str(), 0755);  // so that the folder can be removed
+}
+
+TEST_F(ReplacingFileTest, OwnerGroupAndModeOfTheOldFileStay) {
+  if (!test_support::running_as_root()) GTEST_SKIP() << "only root can give files to another user";
+  for (const Holding& holding : holdings) {
+    SCOPED_TRACE(holding.what);
+    files.set_faults(holding.faults);
+    dir.write("OWNED.DAT", "old");
+    ASSERT_EQ(::chown((dir / "OWNED.DAT").c_str(), test_support::nobody, test_support::nobody), 0);
+    ASSERT_EQ(::chmod((dir / "OWNED.DAT").c_str(), 0604), 0);
+    ReplacingFile file(files, dir / "OWNED.DAT");
+    ASSERT_TRUE(file.open().ok());
+    ASSERT_TRUE(write_text(file, "new").ok());
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_FALSE(file.in_place());
+    const struct stat st = stat_of(dir / "OWNED.DAT");
+    EXPECT_EQ(st.st_uid, test_support::nobody);
+    EXPECT_EQ(st.st_gid, test_support::nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(dir.read("OWNED.DAT"), "new");
+  }
+}
+
+// A link names the file to write: the link stays, the file it resolves to is
+// replaced, and the new file is made beside that file.
+TEST_F(ReplacingFileTest, SymbolicLinksAreFollowedToTheFileTheyName) {
+  const struct {
+    const char* what;
+    const char* link;    // in save/
+    const char* points;  // the link's text
+    const char* file;    // the file that must get the bytes, below the test folder
+  } cases[] = {
+      {"relative link", "MENU.DAT", "../game/MENU.DAT", "game/MENU.DAT"},
+      {"absolute link", "BACK.DAT", "", "game/BACK.DAT"},
+      {"link to a link", "GFX.DAT", "LINK2.DAT", "game/GFX.DAT"},
+      {"link to a missing file", "NEW.DAT", "../game/NEW.DAT", "game/NEW.DAT"},
+  };
+  for (const Holding& holding : holdings) {
+    SCOPED_TRACE(holding.what);
+    files.set_faults(holding.faults);
+    std::filesystem::remove_all(dir / "save");
+    std::filesystem::remove_all(dir / "game");
+    dir.write("game/MENU.DAT", "old");
+    dir.write("game/BACK.DAT", "old");
+    dir.write("game/GFX.DAT", "old");
+    std::filesystem::create_directory(dir / "save");
+    ASSERT_EQ(::symlink("../game/GFX.DAT", (dir / "save/LINK2.DAT").c_str()), 0);
+    for (const auto& c : cases) {
+      const std::string points = *c.points != '\0' ? c.points : dir / c.file;
+      ASSERT_EQ(::symlink(points.c_str(), (dir / "save/" + c.link).c_str()), 0) << c.what;
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ReplacingFile file(files, dir / "save\\" + c.link);
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, c.what).ok());
+      if (holding.named) {
+        // The hidden file lies beside the file it replaces, not beside the link.
+        const std::vector<std::string> game = dir.names("game");
+        EXPECT_EQ(std::count_if(game.begin(), game.end(), [](const std::string& n) { return n.front() == '.'; }), 1);
+        EXPECT_EQ(dir.names("save").size(), 5u);
+      }
+      ASSERT_TRUE(file.commit().ok());
+      EXPECT_EQ(dir.read(c.file), c.what);
+      EXPECT_TRUE(S_ISLNK(stat_of(dir / "save/" + c.link).st_mode)) << "the link stays a link";
+    }
+    EXPECT_EQ(dir.names("game"), (std::vector<std::string>{"BACK.DAT", "GFX.DAT", "MENU.DAT", "NEW.DAT"}));
+    EXPECT_EQ(dir.names("save").size(), 5u);
+  }
+}
+
+TEST_F(ReplacingFileTest, ALinkLoopIsAPathNotFound) {
+  ASSERT_EQ(::symlink("B.DAT", (dir / "A.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("A.DAT", (dir / "B.DAT").c_str()), 0);
+  ReplacingFile file(files, dir / "A.DAT");
+  EXPECT_EQ(file.open().value, dos::path_not_found);
+  EXPECT_EQ(dir.names().size(), 2u);
+}
+
+// A file with several names keeps them all: it is rewritten in place, and
+// only once the space for the new bytes is reserved.
+TEST_F(ReplacingFileTest, AHardLinkedTargetIsRewrittenInPlace) {
+  for (const Holding& holding : holdings) {
+    SCOPED_TRACE(holding.what);
+    std::filesystem::remove_all(dir / "h");
+    dir.write("h/A.DAT", "the old, longer bytes");
+    ASSERT_EQ(::link((dir / "h/A.DAT").c_str(), (dir / "h/B.DAT").c_str()), 0);
+    const ino_t inode = stat_of(dir / "h/A.DAT").st_ino;
+
+    // A full disk at the reservation leaves the old bytes.
+    files.set_faults(with(holding, FaultPlan{.reserve_errno = ENOSPC}));
+    {
+      ReplacingFile file(files, dir / "h\\A.DAT");
+      ASSERT_TRUE(file.open().ok());
+      EXPECT_TRUE(file.in_place());
+      ASSERT_TRUE(write_text(file, "new").ok());
+      EXPECT_EQ(dir.read("h/B.DAT"), "the old, longer bytes") << "nothing is written before the commit";
+      EXPECT_EQ(file.commit().value, dos::disk_full);
+    }
+    EXPECT_EQ(dir.read("h/A.DAT"), "the old, longer bytes");
+
+    files.set_faults(holding.faults);
+    {
+      ReplacingFile file(files, dir / "h\\A.DAT");
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, "new").ok());
+      ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(dir.read("h/A.DAT"), "new");
+    EXPECT_EQ(dir.read("h/B.DAT"), "new");
+    EXPECT_EQ(stat_of(dir / "h/A.DAT").st_ino, inode);
+    EXPECT_EQ(stat_of(dir / "h/A.DAT").st_nlink, 2u);
+    EXPECT_EQ(dir.names("h"), (std::vector<std::string>{"A.DAT", "B.DAT"}));
+
+    // A file system without reservations: the file grows with zeros first.
+    files.set_faults(with(holding, FaultPlan{.reserve_errno = EOPNOTSUPP}));
+    const std::string longer(10000, 'x');
+    {
+      ReplacingFile file(files, dir / "h\\B.DAT");
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, longer).ok());
+      ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(dir.read("h/A.DAT"), longer);
+    EXPECT_EQ(stat_of(dir / "h/B.DAT").st_ino, inode);
+  }
+}
+
+// Names and paths the system cannot take are "name too long", and a name the
+// system can take is written although a temporary name beside it could not be.
+TEST_F(ReplacingFileTest, NamesTooLongForTheSystem) {
+  std::string deep = dir.path();
+  while (deep.size() < 4200) deep += "/folder";
+  const std::pair<std::string, uint16_t> refused[] = {
+      {dir / std::string(256, 'N'), dos::name_too_long},
+      {deep + "/OUT.DAT", dos::name_too_long},
+  };
+  for (const auto& [path, expected] : refused) {
+    ReplacingFile file(files, path);
+    EXPECT_EQ(file.open().value, expected) << path.size();
+    EXPECT_EQ(files.extended_error(), expected);
+  }
+  const std::string longest(255, 'L');
+  for (const Holding& holding : holdings) {
+    SCOPED_TRACE(holding.what);
+    files.set_faults(holding.faults);
+    for (int round = 0; round < 2; ++round) {  // a new file, then one that is replaced
+      ReplacingFile file(files, dir / longest);
+      ASSERT_TRUE(file.open().ok());
+      ASSERT_TRUE(write_text(file, holding.what).ok());
+      ASSERT_TRUE(file.commit().ok());
+    }
+    EXPECT_EQ(dir.read(longest), holding.what);
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{longest});
+}
+
+// A signal that ends the program while the new file is written leaves no
+// temporary file: an unnamed one vanishes with the process, a named one is
+// removed on the signal's way, whether our own handler or the terminal's
+// rescue takes the signal. The write is held up on purpose until the signal
+// has been sent, so the test does not depend on timing.
+TEST_F(ReplacingFileTest, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
+  enum class Moment { write, flush };
+  for (const Holding& holding : holdings) {
+    for (int number : {SIGTERM, SIGHUP, SIGQUIT}) {
+      for (bool rescue : {false, true}) {
+        for (Moment moment : {Moment::write, Moment::flush}) {
+          SCOPED_TRACE(std::string(holding.what) + " signal " + std::to_string(number) + (rescue ? " rescue" : "") +
+                       (moment == Moment::write ? " write" : " flush"));
+          dir.write("OUT.DAT", "old");
+          int ready[2];
+          ASSERT_EQ(::pipe(ready), 0);
+          const pid_t child = ::fork();
+          ASSERT_GE(child, 0);
+          if (child == 0) {
+            ::close(ready[0]);
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            for (int n : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(n, SIG_DFL);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            std::optional<terminal::TerminalRescue> terminal;
+            if (rescue) terminal.emplace(-1, devnull, false);
+            const auto hold = [&] {
+              const ssize_t sent = ::write(ready[1], "h", 1);
+              (void)sent;
+              for (;;) ::pause();  // a very slow disk
+            };
+            dos::InterruptVectorTable own_vectors;
+            dos::DosFiles own_files{own_vectors};
+            FaultPlan faults = holding.faults;
+            (moment == Moment::write ? faults.during_write : faults.during_commit) = hold;
+            own_files.set_faults(faults);
+            ReplacingFile file(own_files, dir / "OUT.DAT");
+            const std::string block(32000, 'n');
+            if (file.open().ok() && file.write(block.data(), 32000).ok()) (void)file.commit();
+            ::_exit(3);  // never reached
+          }
+          ::close(ready[1]);
+          pollfd wait{ready[0], POLLIN, 0};
+          char held = 0;
+          ASSERT_EQ(::poll(&wait, 1, 10000), 1);
+          ASSERT_EQ(::read(ready[0], &held, 1), 1);
+          ::close(ready[0]);
+          ASSERT_EQ(::kill(child, number), 0);
+          int status = 0;
+          ASSERT_EQ(::waitpid(child, &status, 0), child);
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+          EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"});
+          EXPECT_EQ(dir.read("OUT.DAT"), "old");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

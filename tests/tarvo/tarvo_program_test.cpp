@@ -3,6 +3,9 @@
 // a pseudo-terminal for the closing key and Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "moving_fixture.h"
 #include "run_program.h"
+#include "unprivileged.h"
 #include "terminal_session.h"
 
 namespace {
@@ -268,6 +272,57 @@ TEST(TarvoInATerminal, CtrlCAtAPromptEndsTheRunBeforeAnythingIsWritten) {
   EXPECT_NE(session.output().find("*Break* in tarvo"), std::string::npos) << session.output();
   EXPECT_TRUE(test_support::line_mode(session.modes()));
   EXPECT_TRUE(folder.names().empty());
+}
+
+// Run as an unprivileged user: a MOVING.DAT they may not write is refused as
+// a plain write would be; a link to the game's MOVING.DAT writes the game's
+// file; a MOVING.DAT with a second name keeps both names.
+TEST(TarvoProgram, MovingDatIsWrittenWhereAPlainWriteMayAndRefusedElsewhere) {
+  test_support::TempFolder folder;
+  write_gif(folder, "a.gif", stripes());
+  const std::string expected = moving_dat_of(screen_after(stripes()), screen_after(stripes()), screen_after(stripes()));
+  test_support::open_to_everyone(folder.path());
+  for (const char* sub : {"ro", "link", "game", "linked"}) std::filesystem::create_directory(folder / sub);
+  folder.write("ro/MOVING.DAT", "old");
+  ::chmod((folder / "ro/MOVING.DAT").c_str(), 0444);
+  folder.write("game/MOVING.DAT", "old");
+  std::filesystem::create_symlink("../game/MOVING.DAT", folder / "link/MOVING.DAT");
+  folder.write("linked/MOVING.DAT", "old");
+  std::filesystem::create_hard_link(folder / "linked/MOVING.DAT", folder / "linked/SPRITES.DAT");
+  if (test_support::running_as_root()) {
+    for (const char* path : {"ro", "ro/MOVING.DAT", "link", "game", "game/MOVING.DAT", "linked", "linked/MOVING.DAT"}) {
+      (void)::chown((folder / path).c_str(), test_support::nobody, test_support::nobody);
+    }
+  }
+  const struct {
+    const char* save;
+    const char* error;    // nullptr: written
+    const char* written;  // the file that holds the blocks afterwards
+  } cases[] = {
+      {"ro/", "access denied", nullptr},
+      {"link/", nullptr, "game/MOVING.DAT"},
+      {"linked/", nullptr, "linked/SPRITES.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.save);
+    test_support::ProgramOptions options;
+    options.input = answers(c.save, "", "a.gif", "a.gif", "a.gif");
+    options.working_directory = folder.path();
+    const test_support::ProgramRun run = test_support::run_unprivileged(tarvo_binary, options);
+    if (c.error != nullptr) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "tarvo: can't write '" + std::string(c.save) + "MOVING.DAT': " + c.error + "\n");
+      EXPECT_EQ(folder.read(std::string(c.save) + "MOVING.DAT"), "old");
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(folder.read(c.written), expected);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link/MOVING.DAT"));
+  EXPECT_EQ(folder.read("linked/MOVING.DAT"), expected);
+  EXPECT_EQ(folder.names("game"), std::vector<std::string>{"MOVING.DAT"});
+  EXPECT_EQ(folder.names("linked"), (std::vector<std::string>{"MOVING.DAT", "SPRITES.DAT"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +189,53 @@ TEST_F(TarvoRun, CtrlCEndsAPromptButCountsAsTheClosingKey) {
   EXPECT_EQ(outcome.end.status, 0);
   EXPECT_TRUE(outcome.transcript.ends_with("<bell><colour 7><clear>" + std::string(title_line)));
   EXPECT_EQ(folder.read("MOVING.DAT").size(), 96000u);
+}
+
+// The blocks go through the one handle the new file was made with: the file
+// cannot be taken away or swapped for a link between two blocks, and only what
+// that handle wrote can take MOVING.DAT's place.
+TEST_F(TarvoRun, TheNewFileCannotBeTakenAwayOrSwappedBetweenBlocks) {
+  write_gif(folder, "a.gif", stripes());
+  const std::string expected = moving_dat_of(screen_after(stripes()), screen_after(stripes()), screen_after(stripes()));
+  // Where the file system has unnamed files there is nothing to take.
+  {
+    folder.write("MOVING.DAT", "old");
+    machine = std::make_unique<Machine>();
+    std::vector<std::vector<std::string>> seen;
+    machine->dos.set_faults({.during_write = [&] { seen.push_back(folder.names()); }});
+    const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "k");
+    EXPECT_EQ(outcome.end.status, 0);
+    EXPECT_EQ(seen, std::vector<std::vector<std::string>>(3, {"MOVING.DAT", "a.gif"}));
+    EXPECT_EQ(folder.read("MOVING.DAT"), expected);
+  }
+  // Without them the hidden name is the only way in: what is found there at
+  // the commit must be the file the handle wrote, or the old file stays.
+  enum class Meddling { removed, linked };
+  for (Meddling meddling : {Meddling::removed, Meddling::linked}) {
+    SCOPED_TRACE(meddling == Meddling::removed ? "removed" : "linked");
+    folder.write("MOVING.DAT", "old");
+    folder.write("elsewhere/VICTIM", "not for tarvo");
+    machine = std::make_unique<Machine>();
+    int writes = 0;
+    machine->dos.set_faults({.no_unnamed_files = true, .during_write = [&] {
+      if (++writes != 2) return;
+      for (const std::string& name : folder.names()) {
+        if (name.front() != '.') continue;
+        std::filesystem::remove(folder / name);
+        if (meddling == Meddling::linked) std::filesystem::create_symlink(folder / "elsewhere/VICTIM", folder / name);
+      }
+    }});
+    const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "k");
+    EXPECT_EQ(outcome.end.status, 1);
+    EXPECT_EQ(outcome.end.report, "tarvo: can't write '" + prefix() + "MOVING.DAT': access denied");
+    EXPECT_EQ(folder.read("MOVING.DAT"), "old");
+    EXPECT_EQ(folder.read("elsewhere/VICTIM"), "not for tarvo");
+    // A link put there by someone else is theirs: it is not removed.
+    EXPECT_EQ(folder.names().size(), meddling == Meddling::removed ? 3u : 4u);
+    for (const std::string& name : folder.names()) {
+      if (name.front() == '.') std::filesystem::remove(folder / name);
+    }
+  }
 }
 
 }  // namespace
