@@ -1,10 +1,12 @@
 #include "encode/write_result.h"
 
+#include "platform/printable_name.h"
+
 namespace encode {
 
 std::string describe_write_result(const WriteResult& result) {
   if (result.ok()) return "written";
-  return "can't write '" + result.file + "': " + dos::describe_extended_error(result.error);
+  return "can't write '" + console::printable_name(result.file) + "': " + dos::describe_extended_error(result.error);
 }
 
 WriteResult write_failure(std::string file, uint16_t error) {

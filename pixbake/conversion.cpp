@@ -10,6 +10,7 @@
 #include "pixbake/decode_picture.h"
 #include "pixbake/target_classification.h"
 #include "pixbake/upper_case.h"
+#include "platform/printable_name.h"
 
 namespace pixbake {
 namespace {
@@ -56,7 +57,8 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   if (decoded != 0) {
     // What is on the screen is no picture: the existing target file is kept.
     context.console.bell();
-    context.exit_messages.put("Can't load picture: '" + picture_path(answers.load_path, answers.gif_name) + "' (" +
+    context.exit_messages.put("Can't load picture: '" +
+                              console::printable_name(picture_path(answers.load_path, answers.gif_name)) + "' (" +
                               gif_describe_error(gif_last_error()) + ")");
     return ConversionResult::exit_screen();
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "platform/printable_name.h"
 #include "terminal/path_completion.h"
 
 namespace terminal {
@@ -31,6 +32,7 @@ struct LineEditor::Impl {
   EditLine* editline = nullptr;
   History* history = nullptr;
   std::string prompt;
+  std::string completion_folder;  // the prefix the answer is joined to; empty: the current folder
   bool interrupted = false;
   winsize window{};
 
@@ -97,7 +99,7 @@ struct LineEditor::Impl {
     const LineInfo* line = el_line(editline);
     const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
     const std::string_view word = before.substr(path_word_start(before));
-    const PathCompletion completion = complete_path(word);
+    const PathCompletion completion = complete_path(word, self.completion_folder);
     if (!completion.insert.empty()) {
       if (el_insertstr(editline, completion.insert.c_str()) != 0) return CC_ERROR;
       return CC_REFRESH;
@@ -110,14 +112,17 @@ struct LineEditor::Impl {
   // The matching names in columns under the line, then the line again.
   void list_candidates(const std::vector<std::string>& names) const {
     std::size_t widest = 0;
-    for (const std::string& name : names) widest = std::max(widest, name.size());
+    // The folder's names, shown with their control characters escaped.
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(console::printable_name(name));
+    for (const std::string& name : shown) widest = std::max(widest, name.size());
     const std::size_t cell = widest + 2;
     const std::size_t columns = std::max<std::size_t>(1, (window.ws_col > 0 ? window.ws_col : 80) / cell);
     std::string listing = "\n";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      listing += names[i];
-      const bool line_end = (i + 1) % columns == 0 || i + 1 == names.size();
-      listing += line_end ? std::string("\n") : std::string(cell - names[i].size(), ' ');
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      listing += shown[i];
+      const bool line_end = (i + 1) % columns == 0 || i + 1 == shown.size();
+      listing += line_end ? std::string("\n") : std::string(cell - shown[i].size(), ' ');
     }
     std::fputs(listing.c_str(), out);
     std::fflush(out);
@@ -167,6 +172,8 @@ LineEditor::~LineEditor() {
   if (self.in) std::fclose(self.in);
   if (self.out) std::fclose(self.out);
 }
+
+void LineEditor::set_completion_folder(std::string prefix) { impl_->completion_folder = std::move(prefix); }
 
 console::LineRead LineEditor::read_line(std::string_view line_so_far) {
   Impl& self = *impl_;

@@ -40,6 +40,9 @@ class LineEditor {
   // to the next line; the answer joins the history when it is not empty.
   console::LineRead read_line(std::string_view line_so_far);
 
+  // Tab completes names put right after `prefix` (empty: the current folder).
+  void set_completion_folder(std::string prefix);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

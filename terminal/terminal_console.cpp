@@ -118,6 +118,11 @@ void TerminalConsole::present_graphics() {
   if (preview_ != nullptr) preview_->flush();
 }
 
+void TerminalConsole::set_completion_folder(std::string_view prefix) {
+  completion_folder_.assign(prefix);
+  if (editor_) editor_->set_completion_folder(completion_folder_);
+}
+
 void TerminalConsole::print(std::string_view text) {
   write_out(text);
   const std::size_t last_end = text.rfind('\n');
@@ -211,6 +216,7 @@ LineRead TerminalConsole::read_line_with_editor() {
       return static_cast<unsigned char>(buffer_[buffer_at_++]);
     };
     editor_ = std::make_unique<terminal::LineEditor>(std::move(options));
+    editor_->set_completion_folder(completion_folder_);
   }
   LineRead line = editor_->read_line(current_line_);
   set_modes(quiet_modes_);  // the editor leaves the terminal echoing

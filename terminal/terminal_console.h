@@ -54,6 +54,7 @@ class TerminalConsole final : public Console {
   ReadStatus wait_key() override;
   void graphics_mode_changed(bool graphics) override;
   void present_graphics() override;
+  void set_completion_folder(std::string_view prefix) override;
 
   // The live view that shows the graphics screen while it is on (none by
   // default). It must outlive the console.
@@ -91,6 +92,7 @@ class TerminalConsole final : public Console {
   termios quiet_modes_{};              // between reads: the starting modes without echo
   int colour_ = light_grey;            // 0..15, as last set
   bool colour_changed_ = false;        // a colour sequence was written since the last reset
+  std::string completion_folder_;      // where Tab completion looks, for the editor
   std::string current_line_;           // printed since the last line end
   std::string buffer_;                 // bytes read but not taken yet
   std::size_t buffer_at_ = 0;          // 0..buffer_.size()
