@@ -130,6 +130,55 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   EXPECT_EQ(fs::file_size(workspace.path() / "out" / "TITLE.DAT"), 32000u) << "written where the edited path says";
 }
 
+// The picture is opened right after the Load-Path, so Tab completes names
+// there; names from the folder, in the listing and in the candidates that
+// Tab lists, reach the screen with their control characters escaped.
+TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreShownEscaped) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  fs::create_directory(workspace.path() / "Pics");
+  fs::copy_file(workspace.path() / "CARD.GIF", workspace.path() / "Pics" / "Sheet.GIF");
+  std::ofstream(workspace.path() / "Pics" / "Sheet\x1b[2J\x1b]2;owned\x07.gif") << "x";
+  std::ofstream(workspace.path() / "\x1b]2;owned\x07.gif") << "x";
+  std::ofstream(workspace.path() / "\x1b[H\x1b[2JFAKE.gif") << "x";
+  TmuxSession tmux(workspace.run_pixbake());
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("pics\\");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("ESC) Exit Program"));
+  tmux.keys({"4"});
+  ASSERT_TRUE(tmux.wait_for_text("Ok? [Y,N]"));
+  tmux.keys({"y"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  // The listing shows the current folder, its odd names escaped.
+  const std::string listing = tmux.screen();
+  EXPECT_NE(listing.find("\\033]2;owned\\007.gif"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\\033[H\\033[2JFAKE.gif"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("CARD    .GIF"), std::string::npos) << "the screen was not cleared\n" << listing;
+  EXPECT_NE(tmux.format("#{pane_title}"), "owned") << "no name sets the window title";
+
+  tmux.type("sh");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: sheet")) << "completed in Pics, typed case kept\n" << tmux.screen();
+  tmux.keys({"Tab"});  // two names start so: both are listed
+  ASSERT_TRUE(tmux.wait_for_text("Sheet\\033[2J\\033]2;owned\\007.gif")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("Sheet.GIF"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.format("#{pane_title}"), "owned");
+  tmux.type(".g");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: sheet.gIF")) << tmux.screen();
+  tmux.keys({"Enter"});
+  ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
+  EXPECT_EQ(TmuxSession::lines(tmux.screen()),
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, contact_line}));
+  EXPECT_EQ(fs::file_size(workspace.path() / "TITLE.DAT"), 32000u);
+}
+
 // How far into the dialogue a case goes before it stops pixbake: the keys
 // that lead there, each with what the screen shows once pixbake waits again.
 struct Prompt {

@@ -76,6 +76,38 @@ TEST(TarvoOnATerminal, ThePicturesAreShownWhileEncodedAndTheWaitIsOnTheGraphicsV
   EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line});
 }
 
+// tarvo opens each picture right after the Load-Path as typed: Tab completes
+// the names there, not in the current folder.
+TEST(TarvoOnATerminal, ThePictureNamesCompleteInTheLoadPath) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  fs::create_directory(workspace.path() / "Pics");
+  fs::copy_file(workspace.path() / "CARD.GIF", workspace.path() / "Pics" / "Sheet.GIF");
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && exec env QUARZINE_NO_PREVIEW=1 " + tarvo);
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("pi");
+  tmux.keys({"Tab"});  // the two path prompts complete in the current folder
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path: pics\\")) << tmux.screen();
+  tmux.keys({"Enter"});
+  for (const char* prompt : {"Gif-file to load: ", "Gif-file to load 2: ", "Gif-file to load 3: "}) {
+    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt).substr(0, std::string(prompt).size() - 1))) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    tmux.type("s");
+    tmux.keys({"Tab"});
+    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt) + "sheet.GIF")) << tmux.screen();
+    tmux.keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"x"});
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+  EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line}) << "all three pictures loaded";
+  EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
+}
+
 TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
   SKIP_WITHOUT_TMUX();
   const std::vector<const char*> prompts = {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
