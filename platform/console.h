@@ -54,6 +54,12 @@ class Console {
   // is joined to (empty: the current folder). Consoles without completion ignore it.
   virtual void set_completion_folder(std::string_view /*prefix*/) {}
 
+  // Another program (the help file's editor) uses the terminal meanwhile: it
+  // gets it in the modes it had when the program started, colours reset.
+  virtual void hand_over_terminal() {}
+  // The other program has ended: the console's own modes again.
+  virtual void take_back_terminal() {}
+
   // The graphics screen is being shown (true) or the text screen is back (false).
   virtual void graphics_mode_changed(bool /*graphics*/) {}
   // A step that changed the graphics screen (a decode, a writer) has ended:

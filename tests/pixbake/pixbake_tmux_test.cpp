@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -250,6 +251,94 @@ TEST(PixbakeOnATerminal, TerminatedOrHungUpAtAPromptItLeavesTheTerminalInItsMode
       EXPECT_NE(screen.find("status=" + std::to_string(128 + signal_number)), std::string::npos) << screen;
       EXPECT_NE(screen.find("same-mode"), std::string::npos) << screen;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The state letter of a process ('T' when stopped), or 0 when it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+bool wait_for_state(pid_t pid, char state) {
+  const auto end = std::chrono::steady_clock::now() + TmuxSession::patience;
+  while (process_state(pid) != state) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Ctrl+Z at a prompt, then fg in an interactive shell: pixbake's own modes
+// are back before the next key, and its screen is drawn again over what the
+// shell printed meanwhile.
+TEST(PixbakeOnATerminal, CtrlZAndFgGiveTheModesBackAndRedrawThePrompt) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* name;
+    const Prompt& prompt;
+    std::string typed;                     // typed before Ctrl+Z
+    std::vector<std::string> shown_after;  // the screen after fg; empty: the listing and the picture prompt
+  };
+  const Case cases[] = {
+      {"the menu", prompts[2], "", menu_lines},
+      {"the confirmation", prompts[3], "", {"File: TITLE.DAT", "Ok? [Y,N]"}},
+      {"the picture prompt", prompts[4], "CA", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace workspace;
+    TmuxSession tmux("cd '" + workspace.path().string() +
+                     "' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux.wait_for_text("$"));
+    tmux.type("sh -c 'echo $$ > pixbake.pid; exec env -u QUARZINE_NO_PREVIEW " + pixbake + "'");
+    tmux.keys({"Enter"});
+    go_to(tmux, c.prompt);
+    pid_t pid = 0;
+    std::ifstream(workspace.path() / "pixbake.pid") >> pid;
+    ASSERT_GT(pid, 0);
+    if (!c.typed.empty()) {
+      tmux.type(c.typed);
+      ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: " + c.typed));
+    }
+    tmux.keys({"C-z"});
+    ASSERT_TRUE(wait_for_state(pid, 'T')) << "Ctrl+Z stops pixbake\n" << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+    tmux.type("fg");
+    tmux.keys({"Enter"});
+
+    ASSERT_TRUE(tmux.wait_for_key_input()) << "pixbake's own modes again";
+    if (c.shown_after.empty()) {
+      ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return TmuxSession::lines(s).back() == "Gif-file to load: CA"; }))
+          << tmux.screen();
+      const auto lines = TmuxSession::lines(tmux.screen());
+      EXPECT_EQ(lines.front(), fs::canonical(workspace.path()).string()) << tmux.screen();
+      EXPECT_EQ(tmux.screen().find("Stopped"), std::string::npos) << tmux.screen();
+      tmux.type("RD.GIF");
+      tmux.keys({"Enter"});
+      ASSERT_TRUE(tmux.wait_for_text("TITLE.DAT saved!")) << tmux.screen();
+    } else {
+      ASSERT_TRUE(tmux.wait_for([&](const std::string& s) { return TmuxSession::lines(s) == c.shown_after; }))
+          << tmux.screen();
+      if (&c.prompt == &prompts[3]) {
+        tmux.keys({"n"});  // the confirmation takes the key: back to the menu
+        ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return TmuxSession::lines(s) == menu_lines; }))
+            << tmux.screen();
+      }
+      tmux.keys({"Escape"});
+      ASSERT_TRUE(tmux.wait_for_text(contact_line)) << tmux.screen();
+    }
+    ASSERT_TRUE(tmux.wait_for_text("$")) << "pixbake ended\n" << tmux.screen();
+    tmux.type("exit");
+    tmux.keys({"Enter"});
+    EXPECT_EQ(tmux.wait_for_exit(), 0);
   }
 }
 
