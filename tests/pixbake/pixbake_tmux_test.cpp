@@ -180,6 +180,25 @@ TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreSh
   EXPECT_EQ(fs::file_size(workspace.path() / "TITLE.DAT"), 32000u);
 }
 
+// The help file's editor gets the terminal in the modes the shell gave
+// pixbake (a line-mode editor shows what is typed), and the shell gets them
+// back afterwards.
+TEST(PixbakeOnATerminal, TheHelpEditorRunsInTheTerminalsNormalModes) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  std::ofstream(workspace.path() / "PIXBAKE.TXT") << "help\n";
+  std::ofstream(workspace.path() / "editor") << "#!/bin/sh\nstty -g > inside.txt\n";
+  fs::permissions(workspace.path() / "editor", fs::perms::owner_all);
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && stty -g > before.txt; env -u VISUAL EDITOR=./editor " +
+                   pixbake + " /?; echo status=$?; stty -g > after.txt; read done");
+  ASSERT_TRUE(tmux.wait_for_text("status=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("status=0"), std::string::npos) << tmux.screen();
+  const std::string before = read_file(workspace.path() / "before.txt");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(read_file(workspace.path() / "inside.txt"), before) << "the editor's modes";
+  EXPECT_EQ(read_file(workspace.path() / "after.txt"), before) << "the shell's modes afterwards";
+}
+
 // How far into the dialogue a case goes before it stops pixbake: the keys
 // that lead there, each with what the screen shows once pixbake waits again.
 struct Prompt {
