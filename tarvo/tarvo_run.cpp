@@ -65,6 +65,8 @@ RunEnd run_tarvo(TarvoContext& context) {
   screen::ScreenSurface& surface = context.surface;
 
   surface.clear_text();
+  // The normal colour, as in pixbake, whatever the screen was left in.
+  surface.set_text_colour(console::light_grey);
   print_title_line(console);
   console.print("\n");
 

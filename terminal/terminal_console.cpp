@@ -19,8 +19,10 @@
 namespace console {
 namespace {
 
-// ANSI foreground codes for the DOS text colours 0..15.
-constexpr std::array<int, 16> ansi_foreground{30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+// ANSI foreground codes for the DOS text colours 0..15. Light grey, the normal
+// colour, is the terminal's own foreground (39): white (37) is unreadable on a
+// light background.
+constexpr std::array<int, 16> ansi_foreground{30, 34, 32, 36, 31, 35, 33, 39, 90, 94, 92, 96, 91, 95, 93, 97};
 
 constexpr char escape = 27;
 constexpr std::string_view reset_sequence = "\x1b[0m";

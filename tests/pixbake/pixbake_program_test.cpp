@@ -218,7 +218,7 @@ TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
   test_support::TempFolder folder;
   test_support::TerminalSession session(pixbake_binary, folder.path());
   ASSERT_TRUE(session.wait_for("Save-path: "));
-  EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;37m- picture"), std::string::npos)
+  EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;39m- picture"), std::string::npos)
       << session.output();
   session.type("\r");
   ASSERT_TRUE(session.wait_for("Load-Path: "));

@@ -58,9 +58,12 @@ TEST(PixbakeOnATerminal, TitleInYellowMenuRedrawnOnNAndTheClosingLinesOnEsc) {
   Workspace workspace;
   TmuxSession tmux(workspace.run_pixbake());
   ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  // Colour 14 is bright yellow (SGR 93), and the credit after it light grey (37).
-  EXPECT_NE(tmux.screen(true).find("\x1b[93mQuarzine PIXBAKE \x1b[37m- picture converter"), std::string::npos)
+  // Colour 14 is bright yellow (SGR 93); the credit after it is in light grey,
+  // the normal colour, drawn in the terminal's own foreground (39), never as
+  // white (37), which a light background would hide.
+  EXPECT_NE(tmux.screen(true).find("\x1b[93mQuarzine PIXBAKE \x1b[39m- picture converter"), std::string::npos)
       << tmux.screen(true);
+  EXPECT_EQ(tmux.screen(true).find("\x1b[37m"), std::string::npos) << tmux.screen(true);
   ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));

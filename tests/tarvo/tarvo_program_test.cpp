@@ -19,7 +19,7 @@ using namespace tarvo_test;
 const std::string tarvo_binary = std::string(QUARZINE_BIN_DIR) + "/tarvo";
 
 constexpr std::string_view title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools\n";
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools\n";
 
 test_support::ProgramRun run_tarvo(const test_support::TempFolder& folder, const std::string& input,
                                    std::vector<std::string> arguments = {}) {
@@ -235,7 +235,7 @@ TEST(TarvoInATerminal, TheClosingWaitTakesAKeyWithoutEnterAndGivesTheTerminalBac
     EXPECT_TRUE(test_support::line_mode(session.modes()));
     // After the bell the picture view is left (normal screen, cursor shown) and the title comes back.
     const std::size_t bell = session.output().rfind('\a');
-    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[0;37m\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
+    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
                                     bell),
               std::string::npos);
   }

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string tarvo = std::string(QUARZINE_BIN_DIR) + "/tarvo";
 const std::string title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools";
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools";
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
@@ -106,6 +106,26 @@ TEST(TarvoOnATerminal, ThePictureNamesCompleteInTheLoadPath) {
   EXPECT_EQ(tmux.wait_for_exit(), 0);
   EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line}) << "all three pictures loaded";
   EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
+}
+
+// tarvo's text is in the normal colour, the terminal's own foreground, as
+// pixbake's is, whatever colour the shell left; its title line fits 80 columns.
+TEST(TarvoOnATerminal, TheTitleFitsEightyColumnsInTheNormalColour) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && printf '\\033[31m' && exec " + tarvo, 80, 24);
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  const auto lines = TmuxSession::lines(tmux.screen());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], title_line) << "one row";
+  EXPECT_EQ(lines[1], "");
+  EXPECT_LE(title_line.size(), 79u);
+  const std::string coloured = tmux.screen(true);
+  EXPECT_EQ(coloured.find("\x1b[31m"), std::string::npos) << "nothing left red\n" << coloured;
+  EXPECT_EQ(coloured.find("\x1b[37m"), std::string::npos) << "nor white\n" << coloured;
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"C-c"});
+  EXPECT_GE(tmux.wait_for_exit(), 0);
 }
 
 TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
