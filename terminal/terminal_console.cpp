@@ -324,7 +324,7 @@ LineRead TerminalConsole::read_line_from_input() {
   if (keyboard_is_terminal_) {
     current_line_.clear();  // the terminal echoed the line and its Enter
   } else {
-    print(line);
+    print(printable_name(line));  // the echo reads like a session, and like one it is safe to show
     print("\n");
   }
   return {ReadStatus::ok, std::move(line)};

@@ -183,6 +183,25 @@ TEST(TarvoProgram, AnUnwritableSaveFolderKeepsEverythingAndEndsWithStatusOne) {
   }
 }
 
+// Typed names and paths reach the screen and the error report with their
+// control characters escaped.
+TEST(TarvoProgram, TypedNamesWithControlCharactersAreShownEscaped) {
+  test_support::TempFolder folder;
+  write_gif(folder, "a.gif", stripes());
+  const std::string odd = "\x1b]2;owned\x07\x1b[2J", shown = "\\033]2;owned\\007\\033[2J";
+  const test_support::ProgramRun missing = run_tarvo(folder, answers("", "", "a.gif", odd + ".gif", "a.gif"));
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_EQ(missing.out, session("", "", "a.gif", shown + ".gif", "a.gif",
+                                 "Picture 2 '" + shown + ".gif' was not loaded (file not found); its block is blank.\n"));
+
+  const test_support::ProgramRun unwritable = run_tarvo(folder, answers(odd + "/", "", "a.gif", "a.gif", "a.gif"));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "tarvo: can't write '" + shown + "/MOVING.DAT': path not found\n");
+  for (const std::string& text : {missing.out, missing.err, unwritable.out, unwritable.err}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  }
+}
+
 TEST(TarvoProgram, InputEndingAtAPromptWritesNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Save-path: "},
