@@ -1,7 +1,5 @@
 #include "pixbake/help_step.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>

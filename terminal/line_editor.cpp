@@ -80,7 +80,8 @@ struct LineEditor::Impl {
       }
       int wait = poll_interval_ms;
       if (wait_ms >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return Got::nothing;
         wait = std::min<int>(wait, static_cast<int>(left.count()));
       }

@@ -338,8 +338,10 @@ TEST(PixbakeOnATerminal, CtrlZAndFgGiveTheModesBackAndRedrawThePrompt) {
 
     ASSERT_TRUE(tmux.wait_for_key_input()) << "pixbake's own modes again";
     if (c.shown_after.empty()) {
-      ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return TmuxSession::lines(s).back() == "Gif-file to load: CA"; }))
-          << tmux.screen();
+      ASSERT_TRUE(tmux.wait_for([](const std::string& s) {
+        const auto lines = TmuxSession::lines(s);
+        return !lines.empty() && lines.back() == "Gif-file to load: CA";
+      })) << tmux.screen();
       const auto lines = TmuxSession::lines(tmux.screen());
       EXPECT_EQ(lines.front(), fs::canonical(workspace.path()).string()) << tmux.screen();
       EXPECT_EQ(tmux.screen().find("Stopped"), std::string::npos) << tmux.screen();

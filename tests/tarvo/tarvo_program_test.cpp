@@ -191,8 +191,8 @@ TEST(TarvoProgram, TypedNamesWithControlCharactersAreShownEscaped) {
   const std::string odd = "\x1b]2;owned\x07\x1b[2J", shown = "\\033]2;owned\\007\\033[2J";
   const test_support::ProgramRun missing = run_tarvo(folder, answers("", "", "a.gif", odd + ".gif", "a.gif"));
   EXPECT_EQ(missing.status, 0);
-  EXPECT_EQ(missing.out, session("", "", "a.gif", shown + ".gif", "a.gif",
-                                 "Picture 2 '" + shown + ".gif' was not loaded (file not found); its block is blank.\n"));
+  const std::string warning = "Picture 2 '" + shown + ".gif' was not loaded (file not found); its block is blank.\n";
+  EXPECT_EQ(missing.out, session("", "", "a.gif", shown + ".gif", "a.gif", warning));
 
   const test_support::ProgramRun unwritable = run_tarvo(folder, answers(odd + "/", "", "a.gif", "a.gif", "a.gif"));
   EXPECT_EQ(unwritable.status, 1);
