@@ -128,6 +128,46 @@ TEST(TarvoOnATerminal, TheTitleFitsEightyColumnsInTheNormalColour) {
   EXPECT_GE(tmux.wait_for_exit(), 0);
 }
 
+// Ctrl+Z on the closing wait gives the shell its normal screen; fg brings the
+// graphics view back, drawn again, waiting for the key in tarvo's own modes.
+TEST(TarvoOnATerminal, CtrlZAndFgOnTheClosingWaitBringTheGraphicsViewBack) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  const fs::path recording = workspace.path() / "screen.bytes";
+  TmuxSession tmux("cd '" + workspace.path().string() +
+                   "' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+  ASSERT_TRUE(tmux.wait_for_text("$"));
+  tmux.type("env -u QUARZINE_NO_PREVIEW " + tarvo);
+  tmux.keys({"Enter"});
+  for (const char* prompt : {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
+                             "Gif-file to load 3:"}) {
+    ASSERT_TRUE(tmux.wait_for_text(prompt)) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    if (std::string(prompt).starts_with("Gif")) tmux.type("card.gif");
+    tmux.keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"C-z"});
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "0")) << "the shell's normal screen";
+  ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+
+  tmux.record_output(recording);
+  tmux.type("fg");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_key_input()) << "tarvo's own modes again";
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
+  const std::string drawn =
+      TmuxSession::recorded(recording, [](const std::string& bytes) { return count(bytes, "\x1b[?2026h") >= 1; });
+  EXPECT_GE(count(drawn, "\x1b[?2026h"), 1u) << "the picture drawn again";
+  tmux.keys({"x"});
+  ASSERT_TRUE(tmux.wait_for_text(title_line)) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+  EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
+}
+
 TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
   SKIP_WITHOUT_TMUX();
   const std::vector<const char*> prompts = {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
