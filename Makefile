@@ -20,7 +20,7 @@ TEST_PACKAGES  = $(BUILD_PACKAGES) tmux man-db groff-base
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 
-.PHONY: all build run test test-main test-sanitize bench fuzz fuzz-ci install clean \
+.PHONY: all build build-run run test test-main test-sanitize bench fuzz fuzz-ci install clean \
         deps-build deps-test deps-bench deps-fuzz
 
 all: build
@@ -40,8 +40,14 @@ $(BUILD)/CMakeCache.txt:
 build: deps-build $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Writes the sample pictures (CARD.GIF, STRIP.GIF) into examples/ first.
-run: build
+# Only what `make run` runs, and the libraries they link; `make test` builds the rest.
+RUN_TARGETS = pixbake make_samples
+
+build-run: deps-build $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+
+# Writes the sample pictures (CARD.GIF, STRIP.GIF) into examples/ first, unless they are there.
+run: build-run
 	cd examples && ../$(BUILD)/bin/make_samples . && ../$(BUILD)/bin/pixbake
 
 # The whole suite, then the whole suite again under AddressSanitizer and UBSan.

@@ -1,11 +1,13 @@
 #include "encode/write_result.h"
 
+#include "platform/printable_name.h"
+
 namespace encode {
 
 std::string describe_write_result(const WriteResult& result) {
   if (result.ok()) return "written";
-  if (result.broken) return "'" + result.file + "' was not written: the break came first";
-  return "can't write '" + result.file + "': " + dos::describe_extended_error(result.error);
+  if (result.broken) return "'" + console::printable_name(result.file) + "' was not written: the break came first";
+  return "can't write '" + console::printable_name(result.file) + "': " + dos::describe_extended_error(result.error);
 }
 
 WriteResult write_failure(std::string file, uint16_t error) {

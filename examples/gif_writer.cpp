@@ -1,6 +1,8 @@
 #include "examples/gif_writer.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -39,9 +41,15 @@ std::string write_gif(const std::string& host_path, const Picture& picture, cons
                       static_cast<GifByteType>(((packed >> 16) & 63) << 2)};
   }
 
+  // Made as any new file is (0666 less the umask): giflib's own open makes it 0600.
+  const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return reason("open", E_GIF_ERR_OPEN_FAILED);
   int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(host_path.c_str(), false, &error));
-  if (!gif) return reason("open", error);
+  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileHandle(fd, &error));
+  if (!gif) {
+    ::close(fd);
+    return reason("open", error);
+  }
   if (EGifPutScreenDesc(gif.get(), picture.width, picture.height, map->BitsPerPixel, 0, map.get()) == GIF_ERROR) {
     return reason("screen descriptor", gif->Error);
   }

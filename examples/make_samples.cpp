@@ -1,5 +1,6 @@
 // Writes the sample pictures into a folder (the current one by default):
-// CARD.GIF for the full-screen targets, STRIP.GIF for FIXED.DAT.
+// CARD.GIF for the full-screen targets, STRIP.GIF for FIXED.DAT. A picture
+// that is there already is kept: the user may have redrawn it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,11 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const auto& sample : pictures) {
     const std::string path = (folder / sample.name).string();
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / sample.name, ignored))) {
+      std::printf("kept %s\n", path.c_str());
+      continue;
+    }
     const std::string error = samples::write_gif(path, sample.picture, palette);
     if (error.empty()) {
       std::printf("wrote %s\n", path.c_str());

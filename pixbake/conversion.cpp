@@ -11,6 +11,7 @@
 #include "pixbake/target_classification.h"
 #include "pixbake/target_rows.h"
 #include "pixbake/upper_case.h"
+#include "platform/printable_name.h"
 
 namespace pixbake {
 namespace {
@@ -55,7 +56,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     return ConversionResult::exit_screen();
   }
   if (decoded != 0) {
-    const std::string path = picture_path(answers.load_path, answers.gif_name);
+    const std::string path = console::printable_name(picture_path(answers.load_path, answers.gif_name));
     const std::string reason = gif_describe_error(gif_last_error());
     if (!target_rows_drawn(target->layout)) {
       // What is on the screen is no picture: the existing target file is kept.

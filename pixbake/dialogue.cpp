@@ -70,6 +70,8 @@ DialogueResult run_dialogue(PixbakeContext& context) {
   if (!listing.ok) return stop(ends.system_error(listing.error));
 
   if (broken()) return stop(ends.broken());
+  // The name is opened right after the Load-Path, so Tab completes it there.
+  console.set_completion_folder(answers.load_path);
   console.print(extension_text);
   console.print(picture_prompt_last_part);
   std::optional<std::string> gif_name = ask(context, "", "the name of the picture file", result);

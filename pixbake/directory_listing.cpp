@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/dos_files.h"
+#include "platform/printable_name.h"
 
 namespace pixbake {
 namespace {
@@ -29,8 +30,9 @@ std::string listing_cell(const dos::DirectoryEntry& entry) {
   // The extension is the part from the last dot; a leading dot starts no extension.
   const std::size_t dot = name.rfind('.');
   const bool has_extension = dot != std::string_view::npos && dot > 0;
-  const std::string_view base = has_extension ? name.substr(0, dot) : name;
-  const std::string_view extension = has_extension ? name.substr(dot) : std::string_view{};
+  // Names are the folder's, not ours: shown with their control characters escaped.
+  const std::string base = console::printable_name(has_extension ? name.substr(0, dot) : name);
+  const std::string extension = console::printable_name(has_extension ? name.substr(dot) : std::string_view{});
 
   std::string cell = padded(base, 8) + padded(extension, 4) + (entry.is_directory ? "<DIR> " : "      ");
   const std::size_t width = (cell.size() + cell_width - 1) / cell_width * cell_width;
@@ -66,7 +68,7 @@ ListingResult list_directory(console::Console& console, std::string_view pattern
     return {false, "cannot list the current directory: " + std::string(dos::describe_extended_error(error))};
   }
 
-  console.print(full_path(directory));
+  console.print(console::printable_name(full_path(directory)));
   console.print("\n");
   if (entries->empty()) {
     console.print(no_match_line);

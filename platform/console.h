@@ -49,6 +49,17 @@ class Console {
   // Waits for any key press without taking it as input.
   virtual ReadStatus wait_key() = 0;
 
+  // Tab completion in the lines read from now on looks for names where the
+  // program will open the answer: right after `prefix`, the folder the answer
+  // is joined to (empty: the current folder). Consoles without completion ignore it.
+  virtual void set_completion_folder(std::string_view /*prefix*/) {}
+
+  // Another program (the help file's editor) uses the terminal meanwhile: it
+  // gets it in the modes it had when the program started, colours reset.
+  virtual void hand_over_terminal() {}
+  // The other program has ended: the console's own modes again.
+  virtual void take_back_terminal() {}
+
   // The graphics screen is being shown (true) or the text screen is back (false).
   virtual void graphics_mode_changed(bool /*graphics*/) {}
   // A step that changed the graphics screen (a decode, a writer) has ended:

@@ -42,6 +42,8 @@ std::optional<TarvoAnswers> ask_answers(console::Console& console, std::optional
 
   console.print(target_line);
   console.print("\n");
+  // Each name is opened right after the Load-Path, exactly as typed: Tab completes it there.
+  console.set_completion_folder(answers.load_path);
   for (std::size_t i = 0; i < answers.gif_names.size(); ++i) {
     std::optional<std::string> name = ask(console, picture_prompts[i], end);
     if (!name) return std::nullopt;
@@ -63,6 +65,8 @@ RunEnd run_tarvo(TarvoContext& context) {
   screen::ScreenSurface& surface = context.surface;
 
   surface.clear_text();
+  // The normal colour, as in pixbake, whatever the screen was left in.
+  surface.set_text_colour(console::light_grey);
   print_title_line(console);
   console.print("\n");
 

@@ -5,7 +5,8 @@
 namespace tarvo {
 
 inline constexpr std::string_view title_text = "Tarvo (Quarzine Moving.dat editor)";
-inline constexpr std::string_view credit_text = "- sprite file builder of the Quarzine picture tools";
+// The title line fits an 80-column screen: 34 + 1 + 43 columns.
+inline constexpr std::string_view credit_text = "- sprite file builder of the Quarzine tools";
 inline constexpr std::string_view save_prompt = "Save-path: ";
 inline constexpr std::string_view load_prompt = "Load-Path: ";
 inline constexpr std::string_view target_line = ".dat file(? .dat): Moving.dat";

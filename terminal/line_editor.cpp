@@ -5,10 +5,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cwchar>
 
+#include "platform/printable_name.h"
 #include "terminal/path_completion.h"
 
 namespace terminal {
@@ -17,6 +22,10 @@ namespace {
 constexpr int history_size = 100;
 constexpr int poll_interval_ms = 100;  // how often a wait looks at stop requests and the window size
 constexpr unsigned char ctrl_c = 3;
+constexpr unsigned char escape = 27;
+// The bytes of a cursor key or an Alt+key come together; an ESC that nothing
+// follows within this time was pressed on its own.
+constexpr int escape_wait_ms = 50;
 
 // Keys the usual terminals send for Home and End, beyond what terminfo names.
 constexpr const char* home_keys[] = {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"};
@@ -31,7 +40,10 @@ struct LineEditor::Impl {
   EditLine* editline = nullptr;
   History* history = nullptr;
   std::string prompt;
+  std::string completion_folder;  // the prefix the answer is joined to; empty: the current folder
   bool interrupted = false;
+  int pending = -1;      // a byte read ahead after an ESC, 0..255; -1: none
+  int suspend_key = -1;  // the terminal's Ctrl+Z character, 0..255; -1: none
   winsize window{};
 
   static Impl& of(EditLine* editline) {
@@ -42,42 +54,105 @@ struct LineEditor::Impl {
 
   static char* prompt_text(EditLine* editline) { return of(editline).prompt.data(); }
 
-  // Reads one character, waking up now and then to see whether to stop or
-  // whether the window changed size. 1: a character, 0: end of input, -1: stop.
+  enum class Got { byte, nothing, end, stop };
+
+  // Reads one byte, waking up now and then to see whether to stop, whether the
+  // window changed size and whether the program came back from a stop.
+  // `wait_ms` < 0 waits for as long as it takes; else `nothing` after that long.
+  Got read_byte(unsigned char& byte, int wait_ms) {
+    if (pending >= 0) {
+      byte = static_cast<unsigned char>(pending);
+      pending = -1;
+      return Got::byte;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
+    for (;;) {
+      if (options.stop_requested && options.stop_requested()) {
+        interrupted = true;
+        return Got::stop;
+      }
+      if (options.resumed && options.resumed()) redraw();
+      follow_window_size();
+      const int ahead = options.typed_ahead ? options.typed_ahead() : -1;
+      if (ahead >= 0) {
+        byte = static_cast<unsigned char>(ahead);
+        return Got::byte;
+      }
+      int wait = poll_interval_ms;
+      if (wait_ms >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return Got::nothing;
+        wait = std::min<int>(wait, static_cast<int>(left.count()));
+      }
+      pollfd waiting{options.in_fd, POLLIN, 0};
+      const int ready = poll(&waiting, 1, wait);
+      if (ready < 0 && errno != EINTR) return Got::stop;
+      if (ready <= 0) continue;
+      char got_byte = 0;
+      const ssize_t got = ::read(options.in_fd, &got_byte, 1);
+      if (got == 0) return Got::end;
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return Got::stop;
+      }
+      byte = static_cast<unsigned char>(got_byte);
+      return Got::byte;
+    }
+  }
+
+  // The editor's line drawn again where the cursor is (after a stop).
+  void redraw() { el_set(editline, EL_REFRESH); }
+
+  // Ctrl+Z: the line editor keeps the terminal from sending SIGTSTP itself,
+  // so the key does it. The handler of a console gives the terminal back
+  // first; after fg the editor's modes and its line come back.
+  void suspend() {
+    struct sigaction current {};
+    sigaction(SIGTSTP, nullptr, &current);
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) return;  // no job control here
+    termios modes{};
+    const bool known = tcgetattr(options.in_fd, &modes) == 0;
+    raise(SIGTSTP);  // returns once the program is continued
+    if (known) tcsetattr(options.in_fd, TCSANOW, &modes);
+    if (options.resumed) options.resumed();
+    redraw();
+  }
+
+  // Reads one character for the editor. 1: a character, 0: end of input, -1: stop.
   static int read_char(EditLine* editline, wchar_t* c) {
     Impl& self = of(editline);
     std::mbstate_t state{};
     for (;;) {
-      if (self.options.stop_requested && self.options.stop_requested()) {
+      unsigned char byte = 0;
+      const Got got = self.read_byte(byte, -1);
+      if (got == Got::end) return 0;
+      if (got != Got::byte) return -1;
+      if (byte == ctrl_c) {
         self.interrupted = true;
         return -1;
       }
-      self.follow_window_size();
-      char byte = 0;
-      const int ahead = self.options.typed_ahead ? self.options.typed_ahead() : -1;
-      if (ahead >= 0) {
-        byte = static_cast<char>(ahead);
-      } else {
-        pollfd waiting{self.options.in_fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, poll_interval_ms);
-        if (ready < 0 && errno != EINTR) return -1;
-        if (ready <= 0) continue;
-        const ssize_t got = ::read(self.options.in_fd, &byte, 1);
-        if (got == 0) return 0;
-        if (got < 0) {
-          if (errno == EINTR || errno == EAGAIN) continue;
-          return -1;
-        }
+      if (self.suspend_key >= 0 && byte == self.suspend_key) {
+        self.suspend();
+        continue;
       }
-      if (static_cast<unsigned char>(byte) == ctrl_c) {
-        self.interrupted = true;
-        return -1;
+      if (byte == escape && std::mbsinit(&state)) {
+        // ESC on its own, or right before Enter or another ESC, does nothing:
+        // the editor would take it as the start of Alt+key and swallow the key.
+        unsigned char next = 0;
+        const Got after = self.read_byte(next, escape_wait_ms);
+        if (after == Got::end) return 0;
+        if (after == Got::stop) return -1;
+        if (after == Got::nothing) continue;
+        self.pending = next;
+        if (next == '\r' || next == '\n' || next == escape) continue;
       }
-      const std::size_t used = std::mbrtowc(c, &byte, 1, &state);
+      const char as_char = static_cast<char>(byte);
+      const std::size_t used = std::mbrtowc(c, &as_char, 1, &state);
       if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of one character follow
       if (used == static_cast<std::size_t>(-1)) {
         state = {};
-        *c = static_cast<unsigned char>(byte);
+        *c = byte;
       }
       return 1;
     }
@@ -97,7 +172,7 @@ struct LineEditor::Impl {
     const LineInfo* line = el_line(editline);
     const std::string_view before(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
     const std::string_view word = before.substr(path_word_start(before));
-    const PathCompletion completion = complete_path(word);
+    const PathCompletion completion = complete_path(word, self.completion_folder);
     if (!completion.insert.empty()) {
       if (el_insertstr(editline, completion.insert.c_str()) != 0) return CC_ERROR;
       return CC_REFRESH;
@@ -110,14 +185,17 @@ struct LineEditor::Impl {
   // The matching names in columns under the line, then the line again.
   void list_candidates(const std::vector<std::string>& names) const {
     std::size_t widest = 0;
-    for (const std::string& name : names) widest = std::max(widest, name.size());
+    // The folder's names, shown with their control characters escaped.
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(console::printable_name(name));
+    for (const std::string& name : shown) widest = std::max(widest, name.size());
     const std::size_t cell = widest + 2;
     const std::size_t columns = std::max<std::size_t>(1, (window.ws_col > 0 ? window.ws_col : 80) / cell);
     std::string listing = "\n";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      listing += names[i];
-      const bool line_end = (i + 1) % columns == 0 || i + 1 == names.size();
-      listing += line_end ? std::string("\n") : std::string(cell - names[i].size(), ' ');
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      listing += shown[i];
+      const bool line_end = (i + 1) % columns == 0 || i + 1 == shown.size();
+      listing += line_end ? std::string("\n") : std::string(cell - shown[i].size(), ' ');
     }
     std::fputs(listing.c_str(), out);
     std::fflush(out);
@@ -129,6 +207,11 @@ bool LineEditor::usable(int in_fd, int out_fd) { return isatty(in_fd) == 1 && is
 LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
   Impl& self = *impl_;
   self.options = std::move(options);
+  // The key that stops the program, as the terminal knows it before the editor changes its modes.
+  termios modes{};
+  if (tcgetattr(self.options.in_fd, &modes) == 0 && modes.c_cc[VSUSP] != _POSIX_VDISABLE) {
+    self.suspend_key = modes.c_cc[VSUSP];
+  }
   // Own streams on duplicates, so closing them leaves the program's descriptors alone.
   self.in = fdopen(dup(self.options.in_fd), "r");
   self.out = fdopen(dup(self.options.out_fd), "w");
@@ -167,6 +250,8 @@ LineEditor::~LineEditor() {
   if (self.in) std::fclose(self.in);
   if (self.out) std::fclose(self.out);
 }
+
+void LineEditor::set_completion_folder(std::string prefix) { impl_->completion_folder = std::move(prefix); }
 
 console::LineRead LineEditor::read_line(std::string_view line_so_far) {
   Impl& self = *impl_;

@@ -1,7 +1,9 @@
 #pragma once
 // Typed answers on a terminal, edited like at any shell prompt (libedit):
 // arrow keys, Home/End, Ctrl+A/E/U/W, the history of this run's answers and
-// Tab completion of file and folder names. Used only when both standard input
+// Tab completion of file and folder names. ESC alone does nothing (it starts
+// cursor keys and Alt+key only when their bytes follow at once), and Ctrl+Z
+// stops the program as at a shell prompt. Used only when both standard input
 // and standard output are terminals; libedit writes to that terminal only.
 #include <functional>
 #include <memory>
@@ -24,6 +26,10 @@ class LineEditor {
     // ahead of the prompt): the next one 0..255, or -1 when there are none.
     // They are taken before the terminal is read.
     std::function<int()> typed_ahead;
+    // Asked while waiting for a key and after Ctrl+Z: true when the program
+    // was stopped and continued, and the text above the line has been drawn
+    // again. The editor then draws its line again.
+    std::function<bool()> resumed;
   };
 
   // Whether a line editor can serve these descriptors (both are terminals).
@@ -39,6 +45,9 @@ class LineEditor {
   // editor redraws it as its prompt. Enter ends the line and moves the cursor
   // to the next line; the answer joins the history when it is not empty.
   console::LineRead read_line(std::string_view line_so_far);
+
+  // Tab completes names put right after `prefix` (empty: the current folder).
+  void set_completion_folder(std::string prefix);
 
  private:
   struct Impl;

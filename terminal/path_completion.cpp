@@ -48,8 +48,12 @@ std::size_t path_word_start(std::string_view before_cursor) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-PathCompletion complete_path(std::string_view word) {
+PathCompletion complete_path(std::string_view typed_word, std::string_view joined_to) {
   PathCompletion result;
+  // The answer is put straight after the prefix, so the name being typed may
+  // begin in the prefix (a prefix without its closing backslash).
+  const std::string joined = std::string(joined_to) + std::string(typed_word);
+  const std::string_view word = joined;
   const auto last_separator = std::find_if(word.rbegin(), word.rend(), is_separator);
   const std::size_t name_start = static_cast<std::size_t>(word.rend() - last_separator);
   // Our DOS layer names no drives, so a drive gets no completion either.

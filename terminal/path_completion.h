@@ -13,11 +13,13 @@ struct PathCompletion {
   std::vector<std::string> candidates;  // every matching name (folders end in a backslash), sorted
 };
 
-// Completes `word`, the path typed so far, relative to the current folder.
+// Completes `word`, the path typed so far, as the program will open it: put
+// right after `joined_to` (the folder prefix the answer is joined to, such as
+// the Load-Path; empty: the current folder), without a separator between.
 // One match: its rest, and a backslash after a folder. Several: the rest of
 // their common start. Folders are found as the DOS layer finds them; a path
 // with a drive ("C:") gets nothing, since the DOS layer opens no drives.
-PathCompletion complete_path(std::string_view word);
+PathCompletion complete_path(std::string_view word, std::string_view joined_to = {});
 
 // The start of the path word that ends at the cursor: after an open double
 // quote, else after the last blank, tab, comma or double quote.

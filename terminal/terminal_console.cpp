@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/break_signal.h"
+#include "platform/printable_name.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_preview.h"
 #include "terminal/terminal_rescue.h"
@@ -18,12 +19,16 @@
 namespace console {
 namespace {
 
-// ANSI foreground codes for the DOS text colours 0..15.
-constexpr std::array<int, 16> ansi_foreground{30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+// ANSI foreground codes for the DOS text colours 0..15. Light grey, the normal
+// colour, is the terminal's own foreground (39): white (37) is unreadable on a
+// light background.
+constexpr std::array<int, 16> ansi_foreground{30, 34, 32, 36, 31, 35, 33, 39, 90, 94, 92, 96, 91, 95, 93, 97};
 
 constexpr char escape = 27;
 constexpr std::string_view reset_sequence = "\x1b[0m";
 constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
+// A screen's worth of text is a few kilobytes; a long listing keeps its end.
+constexpr std::size_t shown_limit = 256 * 1024;
 
 // Negative results of next_byte.
 constexpr int byte_end_of_input = -1;
@@ -118,8 +123,63 @@ void TerminalConsole::present_graphics() {
   if (preview_ != nullptr) preview_->flush();
 }
 
+void TerminalConsole::hand_over_terminal() {
+  if (styled_ && colour_changed_) {
+    write_out(reset_sequence);
+    colour_changed_ = false;
+  }
+  if (rescue_) rescue_->set_handed_over(true);
+  if (rescue_ && rescue_->has_modes()) set_modes(rescue_->original_modes());
+}
+
+void TerminalConsole::take_back_terminal() {
+  set_modes(quiet_modes_);
+  if (rescue_) rescue_->set_handed_over(false);
+}
+
+void TerminalConsole::note_shown(std::string_view bytes) {
+  if (!styled_) return;
+  shown_ += bytes;
+  if (shown_.size() > shown_limit) {
+    // Keep whole lines: drop the oldest up to a line end.
+    const std::size_t cut = shown_.find('\n', shown_.size() - shown_limit);
+    shown_.erase(0, cut == std::string::npos ? shown_.size() - shown_limit : cut + 1);
+  }
+}
+
+void TerminalConsole::draw_again(bool up_to_current_line) {
+  if (output_failed_) return;
+  if (preview_ != nullptr && preview_->showing()) {
+    // Leaving and entering again makes the next frame a whole one.
+    preview_->leave();
+    preview_->enter();
+    if (rescue_) rescue_->set_alternate_screen(preview_->showing());
+    preview_->flush();
+    return;
+  }
+  if (!styled_) return;
+  std::string_view text = shown_;
+  if (up_to_current_line && text.size() >= current_line_.size() && text.ends_with(current_line_)) {
+    text.remove_suffix(current_line_.size());
+  }
+  write_out(clear_sequence);
+  write_out(text);
+}
+
+bool TerminalConsole::redraw_if_resumed(bool up_to_current_line) {
+  if (!rescue_ || !rescue_->take_resumed()) return false;
+  draw_again(up_to_current_line);
+  return true;
+}
+
+void TerminalConsole::set_completion_folder(std::string_view prefix) {
+  completion_folder_.assign(prefix);
+  if (editor_) editor_->set_completion_folder(completion_folder_);
+}
+
 void TerminalConsole::print(std::string_view text) {
   write_out(text);
+  note_shown(text);
   const std::size_t last_end = text.rfind('\n');
   if (last_end == std::string_view::npos) {
     current_line_ += text;
@@ -131,7 +191,9 @@ void TerminalConsole::print(std::string_view text) {
 void TerminalConsole::set_colour(int colour) {
   colour &= 15;
   if (styled_ && (colour != colour_ || !colour_changed_)) {
-    write_out("\x1b[0;" + std::to_string(ansi_foreground[static_cast<std::size_t>(colour)]) + "m");
+    const std::string sequence = "\x1b[0;" + std::to_string(ansi_foreground[static_cast<std::size_t>(colour)]) + "m";
+    write_out(sequence);
+    note_shown(sequence);
     colour_changed_ = true;
   }
   colour_ = colour;
@@ -141,6 +203,11 @@ void TerminalConsole::clear_screen() {
   if (styled_) {
     write_out(clear_sequence);
     current_line_.clear();
+    shown_.clear();
+    // What is printed next keeps the colour that was set before the clear.
+    if (colour_changed_) {
+      note_shown("\x1b[0;" + std::to_string(ansi_foreground[static_cast<std::size_t>(colour_)]) + "m");
+    }
   } else if (!current_line_.empty()) {
     print("\n");  // keeps the next screen's text off the previous line
   }
@@ -168,7 +235,10 @@ int TerminalConsole::next_byte() {
     const int ready = ppoll(&wait_for, 1, nullptr, &before);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        redraw_if_resumed(false);
+        continue;
+      }
       at_end_ = true;
       return byte_end_of_input;
     }
@@ -210,11 +280,15 @@ LineRead TerminalConsole::read_line_with_editor() {
       if (buffer_at_ >= buffer_.size()) return -1;
       return static_cast<unsigned char>(buffer_[buffer_at_++]);
     };
+    options.resumed = [this] { return redraw_if_resumed(true); };
     editor_ = std::make_unique<terminal::LineEditor>(std::move(options));
+    editor_->set_completion_folder(completion_folder_);
   }
   LineRead line = editor_->read_line(current_line_);
   set_modes(quiet_modes_);  // the editor leaves the terminal echoing
-  current_line_.clear();    // the editor ended the line
+  // The editor showed the answer after what was on the line, and ended the line.
+  if (line.status == ReadStatus::ok) note_shown(printable_name(line.text) + "\n");
+  current_line_.clear();
   if (line.status == ReadStatus::interrupted || (breaks_ != nullptr && breaks_->arrived())) {
     line.status = ReadStatus::interrupted;
     line.text.clear();
@@ -250,7 +324,7 @@ LineRead TerminalConsole::read_line_from_input() {
   if (keyboard_is_terminal_) {
     current_line_.clear();  // the terminal echoed the line and its Enter
   } else {
-    print(line);
+    print(printable_name(line));  // the echo reads like a session, and like one it is safe to show
     print("\n");
   }
   return {ReadStatus::ok, std::move(line)};

@@ -15,6 +15,10 @@
 // a key is the next byte and a line the next line (LF or CRLF); the line is
 // echoed so that the output reads like a session.
 //
+// Ctrl+Z gives the terminal back to the shell as it was; after fg the
+// console's modes come back and the screen is drawn again: the text shown
+// since the screen was last cleared, the line being typed, or the picture.
+//
 // When standard output stops taking bytes (a hung-up terminal, a closed pipe
 // whose SIGPIPE is ignored), the keyboard's modes are given back at once and
 // every later read reports the end of input: nobody can see a prompt any more.
@@ -54,6 +58,9 @@ class TerminalConsole final : public Console {
   ReadStatus wait_key() override;
   void graphics_mode_changed(bool graphics) override;
   void present_graphics() override;
+  void set_completion_folder(std::string_view prefix) override;
+  void hand_over_terminal() override;
+  void take_back_terminal() override;
 
   // The live view that shows the graphics screen while it is on (none by
   // default). It must outlive the console.
@@ -79,6 +86,13 @@ class TerminalConsole final : public Console {
   // Puts `modes` on the keyboard terminal; nothing once the output is gone.
   void set_modes(const termios& modes);
   void output_gone();
+  // Notes text that stays on the text screen until it is cleared.
+  void note_shown(std::string_view bytes);
+  // After a stop: the picture, or the text screen up to the line being typed
+  // (`up_to_current_line`: the line editor draws that line itself).
+  void draw_again(bool up_to_current_line);
+  // Whether the program came back from a stop; the screen is then drawn again.
+  bool redraw_if_resumed(bool up_to_current_line);
 
   const BreakSignal* breaks_;
   int input_fd_;
@@ -91,7 +105,9 @@ class TerminalConsole final : public Console {
   termios quiet_modes_{};              // between reads: the starting modes without echo
   int colour_ = light_grey;            // 0..15, as last set
   bool colour_changed_ = false;        // a colour sequence was written since the last reset
+  std::string completion_folder_;      // where Tab completion looks, for the editor
   std::string current_line_;           // printed since the last line end
+  std::string shown_;                  // written since the last clear, colours included; at most shown_limit bytes
   std::string buffer_;                 // bytes read but not taken yet
   std::size_t buffer_at_ = 0;          // 0..buffer_.size()
   std::unique_ptr<terminal::TerminalRescue> rescue_;  // set when input or output is a terminal

@@ -14,6 +14,7 @@ namespace terminal {
 namespace {
 
 constexpr std::string_view reset_colours = "\x1b[0m";
+constexpr std::string_view enter_alternate_screen = "\x1b[?1049h\x1b[?25l";
 
 struct Signal {
   int number;
@@ -32,12 +33,16 @@ struct RescueState {
   termios original{};
   volatile std::sig_atomic_t styled = 0;     // 1: colours may have been changed
   volatile std::sig_atomic_t alternate = 0;  // 1: the alternate screen is on, the cursor hidden
+  volatile std::sig_atomic_t handed_over = 0;  // 1: another program has the terminal
+  volatile std::sig_atomic_t resumed = 0;      // 1: continued after a stop, the screen not drawn again yet
 };
 RescueState state;
 bool rescue_taken = false;  // one TerminalRescue at a time
 
 std::array<struct sigaction, rescued_signals.size()> previous{};
 std::array<bool, rescued_signals.size()> taken_over{};
+struct sigaction previous_stop {};
+bool stop_taken_over = false;
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -91,6 +96,36 @@ extern "C" void on_ending_signal(int number, siginfo_t* info, void* context) {
   errno = saved_errno;
 }
 
+// Ctrl+Z: the terminal as the shell expects it, then the stop itself; after
+// fg our modes (and the alternate screen) again. Async-signal-safe calls only.
+extern "C" void on_stop_signal(int number) {
+  const int saved_errno = errno;
+  termios ours{};
+  const bool ours_known = !state.handed_over && state.tty_fd >= 0 && tcgetattr(state.tty_fd, &ours) == 0;
+  const bool alternate = state.alternate != 0;
+  if (!state.handed_over) give_terminal_back();
+
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction this_handler {};
+  sigaction(number, &default_action, &this_handler);
+  sigset_t only_this;
+  sigemptyset(&only_this);
+  sigaddset(&only_this, number);
+  sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+  raise(number);  // stopped here until continued
+  sigprocmask(SIG_BLOCK, &only_this, nullptr);
+  sigaction(number, &this_handler, nullptr);
+
+  if (!state.handed_over) {
+    if (ours_known) tcsetattr(state.tty_fd, TCSANOW, &ours);
+    if (alternate && state.out_fd >= 0) write_all(state.out_fd, enter_alternate_screen);
+    state.resumed = 1;
+  }
+  errno = saved_errno;
+}
+
 }  // namespace
 
 TerminalRescue::TerminalRescue(int tty_fd, int out_fd, bool styled) {
@@ -119,6 +154,15 @@ TerminalRescue::TerminalRescue(int tty_fd, int out_fd, bool styled) {
     action.sa_flags = SA_SIGINFO;
     if (sigaction(rescued_signals[i].number, &action, &previous[i]) == 0) taken_over[i] = true;
   }
+  // Ctrl+Z, unless the shell has no job control (it then ignores SIGTSTP).
+  struct sigaction current_stop {};
+  if (sigaction(SIGTSTP, nullptr, &current_stop) == 0 && !(current_stop.sa_flags & SA_SIGINFO) &&
+      current_stop.sa_handler == SIG_DFL) {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGTSTP, &action, &previous_stop) == 0) stop_taken_over = true;
+  }
 }
 
 TerminalRescue::~TerminalRescue() {
@@ -127,10 +171,14 @@ TerminalRescue::~TerminalRescue() {
     if (taken_over[i]) sigaction(rescued_signals[i].number, &previous[i], nullptr);
     taken_over[i] = false;
   }
+  if (stop_taken_over) sigaction(SIGTSTP, &previous_stop, nullptr);
+  stop_taken_over = false;
   state.tty_fd = -1;
   state.out_fd = -1;
   state.styled = 0;
   state.alternate = 0;
+  state.handed_over = 0;
+  state.resumed = 0;
   rescue_taken = false;
 }
 
@@ -140,6 +188,16 @@ void TerminalRescue::set_alternate_screen(bool on) {
 
 void TerminalRescue::restore_now() const {
   if (active_) give_terminal_back();
+}
+
+void TerminalRescue::set_handed_over(bool handed_over) {
+  if (active_) state.handed_over = handed_over ? 1 : 0;
+}
+
+bool TerminalRescue::take_resumed() {
+  if (!active_ || !state.resumed) return false;
+  state.resumed = 0;
+  return true;
 }
 
 }  // namespace terminal

@@ -8,6 +8,12 @@
 // such as a sanitizer's crash report). Before all that it removes the
 // temporary files a write has not yet renamed (platform/temporary_files.h).
 //
+//
+// Ctrl+Z (SIGTSTP) gives the terminal back the same way before the program
+// stops, so the shell gets it as it was; when the program is continued (fg),
+// the modes it had are put back, the alternate screen too if it was on, and
+// `take_resumed` tells the console to draw the screen again.
+//
 // A signal handler cannot be handed an object, so the state it needs lives in
 // one place of the process: only one TerminalRescue is active at a time.
 #include <termios.h>
@@ -35,6 +41,13 @@ class TerminalRescue {
   // Does what the signal handler does, without the signal: for a program that
   // finds its output gone and must at least give back the keyboard's modes.
   void restore_now() const;
+
+  // The terminal is handed to another program (an editor) meanwhile: a stop
+  // then leaves its modes and screen alone.
+  void set_handed_over(bool handed_over);
+
+  // Whether the program was stopped and continued since the last call.
+  bool take_resumed();
 
  private:
   bool active_ = false;

@@ -214,6 +214,18 @@ TEST(PixbakeConversion, APictureThatEndsEarlyIsWrittenWhenEveryRowTheTargetReads
   }
 }
 
+// A typed name is echoed and reported with its control characters escaped:
+// output on a terminal must not take them as commands.
+TEST(PixbakeConversion, ATypedNameWithControlCharactersIsShownEscaped) {
+  test_support::TempFolder folder;
+  const test_support::ProgramRun run = convert(folder, '1', "\x1b]2;owned\x07\x1b[2J.gif");
+  EXPECT_EQ(run.status, 1);  // the picture was not loaded
+  const std::string shown = "\\033]2;owned\\007\\033[2J.gif";
+  EXPECT_EQ(after_prompt(run.out, shown),
+            "\aCan't load picture: '.\\" + shown + "' (file not found)\n  \n" + std::string(closing_lines));
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+}
+
 TEST(PixbakeConversion, AnUnwritableSaveFolderIsReportedWithStatusOne) {
   test_support::TempFolder folder;
   write_picture(folder, "BUSY.GIF", planar_reference::busy_picture());

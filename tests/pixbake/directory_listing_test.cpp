@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "temp_folder.h"
 #include "platform/scripted_console.h"
@@ -85,6 +86,29 @@ TEST(ListDirectory, SaysFileNotFoundWhenNothingMatchesAndStillShowsTheFreeSpace)
   const std::size_t second_line = output.find('\n') + 1;
   EXPECT_TRUE(output.substr(second_line).starts_with("File not found\n ")) << output;
   EXPECT_TRUE(output.ends_with(" Bytes free\n")) << output;
+}
+
+// Names are the folder's: one that holds escape sequences or a line end must
+// neither reach the terminal raw nor fake a line of the listing.
+TEST(ListDirectory, ControlCharactersInNamesAndInTheFolderPathAreShownEscaped) {
+  test_support::TempFolder outer;
+  const std::filesystem::path folder = outer / "in\x1b[2Jside";
+  std::filesystem::create_directory(folder);
+  for (const char* name : {"\x1b]0;owned\x07.gif", "a\nFAKE    .GIF.gif", "b\x9b" "2J.gif"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  console::ScriptedConsole console;
+  ASSERT_TRUE(pixbake::list_directory(console, "*.Gif", folder.string()).ok);
+  const std::string output = console.transcript();
+  for (char c : output) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f)) << "byte " << int(byte) << " in\n" << output;
+  }
+  EXPECT_TRUE(output.starts_with(std::filesystem::canonical(outer.path()).string() + "/in\\033[2Jside\n")) << output;
+  EXPECT_NE(output.find("\\033]0;owned\\007.gif"), std::string::npos) << output;
+  EXPECT_NE(output.find("a\\012FAKE    .GIF.gif"), std::string::npos) << output;
+  EXPECT_NE(output.find("b\\2332J .gif      "), std::string::npos) << output;
+  EXPECT_EQ(output.find("\nFAKE"), std::string::npos) << "no line of its own\n" << output;
 }
 
 TEST(ListDirectory, AFolderThatCannotBeReadIsAFailureNotAnEmptyListing) {

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -34,7 +37,8 @@ constexpr std::string_view closing_lines =
 
 test_support::ProgramRun run_pixbake(const test_support::TempFolder& folder, std::vector<std::string> arguments,
                                      std::string input = {},
-                                     std::vector<std::pair<std::string, std::string>> environment = {}) {
+                                     std::vector<std::pair<std::string, std::string>> environment = {},
+                                     const std::string& binary = pixbake_binary) {
   test_support::ProgramOptions options;
   options.arguments = std::move(arguments);
   options.input = std::move(input);
@@ -42,7 +46,20 @@ test_support::ProgramRun run_pixbake(const test_support::TempFolder& folder, std
   options.environment = std::move(environment);
   options.environment.emplace_back("TERM", "xterm");  // pipes must stay plain all the same
   options.unset_environment = {"VISUAL"};
-  return test_support::run_program(pixbake_binary, options);
+  return test_support::run_program(binary, options);
+}
+
+// A copy of pixbake in a bin/ folder with no share/quarzine/ beside it.
+std::string pixbake_without_data_folder(const test_support::TempFolder& folder) {
+  std::filesystem::create_directory(folder / "bin");
+  const std::filesystem::path copy = std::filesystem::path(folder.path()) / "bin" / "pixbake";
+  std::filesystem::copy_file(pixbake_binary, copy, std::filesystem::copy_options::overwrite_existing);
+  return copy.string();
+}
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(PixbakeProgram, TheVSwitchPrintsExactlyTheTwoClosingLines) {
@@ -68,11 +85,12 @@ TEST(PixbakeProgram, HelpRunsTheEditorOnThePresentFileOnly) {
   folder.write("stub-editor", "#!/bin/sh\nprintf '%s|' \"$@\" > editor-arguments\nexit 3\n");
   std::filesystem::permissions(folder / "stub-editor", std::filesystem::perms::owner_all);
   const std::pair<std::string, std::string> editor{"EDITOR", folder / "stub-editor"};
+  const std::string uninstalled = pixbake_without_data_folder(folder);
 
-  // Missing, then empty: the same message, the editor not started.
+  // Missing, then empty, and none installed: the same message, the editor not started.
   for (bool empty_file : {false, true}) {
     if (empty_file) folder.write("PIXBAKE.TXT", "");
-    const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor});
+    const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor}, uninstalled);
     EXPECT_EQ(run.status, 1);  // the help was not opened
     EXPECT_EQ(run.out, "Can't find file: 'PIXBAKE.TXT'\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "editor-arguments"));
@@ -84,6 +102,44 @@ TEST(PixbakeProgram, HelpRunsTheEditorOnThePresentFileOnly) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.read("editor-arguments"), "PIXBAKE.TXT|");
+}
+
+// Without a help file of its own in the current folder (none, or an empty
+// one), /? opens the one in share/quarzine/ beside the program's bin/: in the
+// build tree, and where `make install` puts it.
+TEST(PixbakeProgram, HelpFallsBackToTheInstalledHelpFile) {
+  test_support::TempFolder folder;
+  folder.write("stub-editor", "#!/bin/sh\nprintf '%s|' \"$@\" > editor-arguments\n");
+  std::filesystem::permissions(folder / "stub-editor", std::filesystem::perms::owner_all);
+  const std::pair<std::string, std::string> editor{"EDITOR", folder / "stub-editor"};
+  const std::string help_text = file_text(std::string(QUARZINE_SOURCE_DIR) + "/examples/PIXBAKE.TXT");
+  ASSERT_FALSE(help_text.empty());
+
+  const std::filesystem::path build = std::filesystem::path(QUARZINE_BIN_DIR).parent_path();
+  const std::string in_build_tree = std::filesystem::canonical(build / "share" / "quarzine" / "PIXBAKE.TXT").string();
+  for (bool empty_file : {false, true}) {
+    SCOPED_TRACE(empty_file ? "an empty PIXBAKE.TXT here" : "no PIXBAKE.TXT here");
+    if (empty_file) folder.write("PIXBAKE.TXT", "");
+    std::filesystem::remove(folder / "editor-arguments");
+    const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.read("editor-arguments"), in_build_tree + "|");
+    EXPECT_EQ(file_text(in_build_tree), help_text);
+  }
+  std::filesystem::remove(folder / "PIXBAKE.TXT");
+
+  // Installed: the help file in share/quarzine/, none in bin/.
+  const std::filesystem::path prefix = std::filesystem::path(folder.path()) / "prefix";
+  const std::string install = "cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  EXPECT_EQ(file_text(prefix / "share" / "quarzine" / "PIXBAKE.TXT"), help_text);
+  EXPECT_FALSE(std::filesystem::exists(prefix / "bin" / "PIXBAKE.TXT"));
+  const test_support::ProgramRun run = run_pixbake(folder, {"/?"}, {}, {editor}, (prefix / "bin" / "pixbake").string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("editor-arguments"),
+            std::filesystem::canonical(prefix / "share" / "quarzine" / "PIXBAKE.TXT").string() + "|");
 }
 
 TEST(PixbakeProgram, AnEditorThatCannotStartGetsOneLineOnStandardError) {
@@ -162,7 +218,7 @@ TEST(PixbakeInATerminal, KeysNeedNoEnterAndTheTerminalIsGivenBack) {
   test_support::TempFolder folder;
   test_support::TerminalSession session(pixbake_binary, folder.path());
   ASSERT_TRUE(session.wait_for("Save-path: "));
-  EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;37m- picture"), std::string::npos)
+  EXPECT_NE(session.output().find("\x1b[0;93mQuarzine PIXBAKE \x1b[0;39m- picture"), std::string::npos)
       << session.output();
   session.type("\r");
   ASSERT_TRUE(session.wait_for("Load-Path: "));

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -57,9 +58,12 @@ TEST(PixbakeOnATerminal, TitleInYellowMenuRedrawnOnNAndTheClosingLinesOnEsc) {
   Workspace workspace;
   TmuxSession tmux(workspace.run_pixbake());
   ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  // Colour 14 is bright yellow (SGR 93), and the credit after it light grey (37).
-  EXPECT_NE(tmux.screen(true).find("\x1b[93mQuarzine PIXBAKE \x1b[37m- picture converter"), std::string::npos)
+  // Colour 14 is bright yellow (SGR 93); the credit after it is in light grey,
+  // the normal colour, drawn in the terminal's own foreground (39), never as
+  // white (37), which a light background would hide.
+  EXPECT_NE(tmux.screen(true).find("\x1b[93mQuarzine PIXBAKE \x1b[39m- picture converter"), std::string::npos)
       << tmux.screen(true);
+  EXPECT_EQ(tmux.screen(true).find("\x1b[37m"), std::string::npos) << tmux.screen(true);
   ASSERT_TRUE(tmux.wait_for_key_input());
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
@@ -128,6 +132,74 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   EXPECT_EQ(TmuxSession::lines(tmux.screen()),
             (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, contact_line}));
   EXPECT_EQ(fs::file_size(workspace.path() / "out" / "TITLE.DAT"), 32000u) << "written where the edited path says";
+}
+
+// The picture is opened right after the Load-Path, so Tab completes names
+// there; names from the folder, in the listing and in the candidates that
+// Tab lists, reach the screen with their control characters escaped.
+TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreShownEscaped) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  fs::create_directory(workspace.path() / "Pics");
+  fs::copy_file(workspace.path() / "CARD.GIF", workspace.path() / "Pics" / "Sheet.GIF");
+  std::ofstream(workspace.path() / "Pics" / "Sheet\x1b[2J\x1b]2;owned\x07.gif") << "x";
+  std::ofstream(workspace.path() / "\x1b]2;owned\x07.gif") << "x";
+  std::ofstream(workspace.path() / "\x1b[H\x1b[2JFAKE.gif") << "x";
+  TmuxSession tmux(workspace.run_pixbake());
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("pics\\");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("ESC) Exit Program"));
+  tmux.keys({"4"});
+  ASSERT_TRUE(tmux.wait_for_text("Ok? [Y,N]"));
+  tmux.keys({"y"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  // The listing shows the current folder, its odd names escaped.
+  const std::string listing = tmux.screen();
+  EXPECT_NE(listing.find("\\033]2;owned\\007.gif"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\\033[H\\033[2JFAKE.gif"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("CARD    .GIF"), std::string::npos) << "the screen was not cleared\n" << listing;
+  EXPECT_NE(tmux.format("#{pane_title}"), "owned") << "no name sets the window title";
+
+  tmux.type("sh");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: sheet")) << "completed in Pics, typed case kept\n" << tmux.screen();
+  tmux.keys({"Tab"});  // two names start so: both are listed
+  ASSERT_TRUE(tmux.wait_for_text("Sheet\\033[2J\\033]2;owned\\007.gif")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("Sheet.GIF"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.format("#{pane_title}"), "owned");
+  tmux.type(".g");
+  tmux.keys({"Tab"});
+  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: sheet.gIF")) << tmux.screen();
+  tmux.keys({"Enter"});
+  ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
+  EXPECT_EQ(TmuxSession::lines(tmux.screen()),
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, contact_line}));
+  EXPECT_EQ(fs::file_size(workspace.path() / "TITLE.DAT"), 32000u);
+}
+
+// The help file's editor gets the terminal in the modes the shell gave
+// pixbake (a line-mode editor shows what is typed), and the shell gets them
+// back afterwards.
+TEST(PixbakeOnATerminal, TheHelpEditorRunsInTheTerminalsNormalModes) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  std::ofstream(workspace.path() / "PIXBAKE.TXT") << "help\n";
+  std::ofstream(workspace.path() / "editor") << "#!/bin/sh\nstty -g > inside.txt\n";
+  fs::permissions(workspace.path() / "editor", fs::perms::owner_all);
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && stty -g > before.txt; env -u VISUAL EDITOR=./editor " +
+                   pixbake + " /?; echo status=$?; stty -g > after.txt; read done");
+  ASSERT_TRUE(tmux.wait_for_text("status=")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("status=0"), std::string::npos) << tmux.screen();
+  const std::string before = read_file(workspace.path() / "before.txt");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(read_file(workspace.path() / "inside.txt"), before) << "the editor's modes";
+  EXPECT_EQ(read_file(workspace.path() / "after.txt"), before) << "the shell's modes afterwards";
 }
 
 // How far into the dialogue a case goes before it stops pixbake: the keys
@@ -201,6 +273,96 @@ TEST(PixbakeOnATerminal, TerminatedOrHungUpAtAPromptItLeavesTheTerminalInItsMode
       EXPECT_NE(screen.find("status=" + std::to_string(128 + signal_number)), std::string::npos) << screen;
       EXPECT_NE(screen.find("same-mode"), std::string::npos) << screen;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The state letter of a process ('T' when stopped), or 0 when it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+bool wait_for_state(pid_t pid, char state) {
+  const auto end = std::chrono::steady_clock::now() + TmuxSession::patience;
+  while (process_state(pid) != state) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Ctrl+Z at a prompt, then fg in an interactive shell: pixbake's own modes
+// are back before the next key, and its screen is drawn again over what the
+// shell printed meanwhile.
+TEST(PixbakeOnATerminal, CtrlZAndFgGiveTheModesBackAndRedrawThePrompt) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* name;
+    const Prompt& prompt;
+    std::string typed;                     // typed before Ctrl+Z
+    std::vector<std::string> shown_after;  // the screen after fg; empty: the listing and the picture prompt
+  };
+  const Case cases[] = {
+      {"the menu", prompts[2], "", menu_lines},
+      {"the confirmation", prompts[3], "", {"File: TITLE.DAT", "Ok? [Y,N]"}},
+      {"the picture prompt", prompts[4], "CA", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace workspace;
+    TmuxSession tmux("cd '" + workspace.path().string() +
+                     "' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux.wait_for_text("$"));
+    tmux.type("sh -c 'echo $$ > pixbake.pid; exec env -u QUARZINE_NO_PREVIEW " + pixbake + "'");
+    tmux.keys({"Enter"});
+    go_to(tmux, c.prompt);
+    pid_t pid = 0;
+    std::ifstream(workspace.path() / "pixbake.pid") >> pid;
+    ASSERT_GT(pid, 0);
+    if (!c.typed.empty()) {
+      tmux.type(c.typed);
+      ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: " + c.typed));
+    }
+    tmux.keys({"C-z"});
+    ASSERT_TRUE(wait_for_state(pid, 'T')) << "Ctrl+Z stops pixbake\n" << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+    tmux.type("fg");
+    tmux.keys({"Enter"});
+
+    ASSERT_TRUE(tmux.wait_for_key_input()) << "pixbake's own modes again";
+    if (c.shown_after.empty()) {
+      ASSERT_TRUE(tmux.wait_for([](const std::string& s) {
+        const auto lines = TmuxSession::lines(s);
+        return !lines.empty() && lines.back() == "Gif-file to load: CA";
+      })) << tmux.screen();
+      const auto lines = TmuxSession::lines(tmux.screen());
+      EXPECT_EQ(lines.front(), fs::canonical(workspace.path()).string()) << tmux.screen();
+      EXPECT_EQ(tmux.screen().find("Stopped"), std::string::npos) << tmux.screen();
+      tmux.type("RD.GIF");
+      tmux.keys({"Enter"});
+      ASSERT_TRUE(tmux.wait_for_text("TITLE.DAT saved!")) << tmux.screen();
+    } else {
+      ASSERT_TRUE(tmux.wait_for([&](const std::string& s) { return TmuxSession::lines(s) == c.shown_after; }))
+          << tmux.screen();
+      if (&c.prompt == &prompts[3]) {
+        tmux.keys({"n"});  // the confirmation takes the key: back to the menu
+        ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return TmuxSession::lines(s) == menu_lines; }))
+            << tmux.screen();
+      }
+      tmux.keys({"Escape"});
+      ASSERT_TRUE(tmux.wait_for_text(contact_line)) << tmux.screen();
+    }
+    ASSERT_TRUE(tmux.wait_for_text("$")) << "pixbake ended\n" << tmux.screen();
+    tmux.type("exit");
+    tmux.keys({"Enter"});
+    EXPECT_EQ(tmux.wait_for_exit(), 0);
   }
 }
 

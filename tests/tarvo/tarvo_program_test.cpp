@@ -23,7 +23,7 @@ using namespace tarvo_test;
 const std::string tarvo_binary = std::string(QUARZINE_BIN_DIR) + "/tarvo";
 
 constexpr std::string_view title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools\n";
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools\n";
 
 test_support::ProgramRun run_tarvo(const test_support::TempFolder& folder, const std::string& input,
                                    std::vector<std::string> arguments = {}) {
@@ -203,6 +203,25 @@ TEST(TarvoProgram, AnUnwritableSaveFolderKeepsEverythingAndEndsWithStatusOne) {
   }
 }
 
+// Typed names and paths reach the screen and the error report with their
+// control characters escaped.
+TEST(TarvoProgram, TypedNamesWithControlCharactersAreShownEscaped) {
+  test_support::TempFolder folder;
+  write_gif(folder, "a.gif", stripes());
+  const std::string odd = "\x1b]2;owned\x07\x1b[2J", shown = "\\033]2;owned\\007\\033[2J";
+  const test_support::ProgramRun missing = run_tarvo(folder, answers("", "", "a.gif", odd + ".gif", "a.gif"));
+  EXPECT_EQ(missing.status, 0);
+  const std::string warning = "Picture 2 '" + shown + ".gif' was not loaded (file not found); its block is blank.\n";
+  EXPECT_EQ(missing.out, session("", "", "a.gif", shown + ".gif", "a.gif", warning));
+
+  const test_support::ProgramRun unwritable = run_tarvo(folder, answers(odd + "/", "", "a.gif", "a.gif", "a.gif"));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "tarvo: can't write '" + shown + "/MOVING.DAT': path not found\n");
+  for (const std::string& text : {missing.out, missing.err, unwritable.out, unwritable.err}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  }
+}
+
 TEST(TarvoProgram, InputEndingAtAPromptWritesNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Save-path: "},
@@ -255,7 +274,7 @@ TEST(TarvoInATerminal, TheClosingWaitTakesAKeyWithoutEnterAndGivesTheTerminalBac
     EXPECT_TRUE(test_support::line_mode(session.modes()));
     // After the bell the picture view is left (normal screen, cursor shown) and the title comes back.
     const std::size_t bell = session.output().rfind('\a');
-    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[0;37m\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
+    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
                                     bell),
               std::string::npos);
   }

@@ -24,7 +24,7 @@ namespace {
 using namespace tarvo_test;
 
 constexpr std::string_view title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools\n";
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools\n";
 
 struct TarvoRun : ::testing::Test {
   test_support::TempFolder folder;
@@ -65,7 +65,7 @@ TEST_F(TarvoRun, ARunShowsItsDialogueThenTheBellOneKeyAndTheTitleOnACleanTextScr
   const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "kz");
   EXPECT_EQ(outcome.end.status, 0);
   EXPECT_EQ(outcome.end.report, "");
-  EXPECT_EQ(outcome.transcript, "<clear>" + std::string(title_line) + "\nSave-path: " + prefix() +
+  EXPECT_EQ(outcome.transcript, "<clear><colour 7>" + std::string(title_line) + "\nSave-path: " + prefix() +
                                     "\nLoad-Path: " + prefix() +
                                     "\n.dat file(? .dat): Moving.dat\nGif-file to load: a.gif\n"
                                     "Gif-file to load 2: a.gif\nGif-file to load 3: a.gif\n"

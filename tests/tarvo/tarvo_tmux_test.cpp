@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string tarvo = std::string(QUARZINE_BIN_DIR) + "/tarvo";
 const std::string title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine picture tools";
+    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools";
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
@@ -74,6 +74,98 @@ TEST(TarvoOnATerminal, ThePicturesAreShownWhileEncodedAndTheWaitIsOnTheGraphicsV
   EXPECT_EQ(tmux.wait_for_exit(), 0);
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
   EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line});
+}
+
+// tarvo opens each picture right after the Load-Path as typed: Tab completes
+// the names there, not in the current folder.
+TEST(TarvoOnATerminal, ThePictureNamesCompleteInTheLoadPath) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  fs::create_directory(workspace.path() / "Pics");
+  fs::copy_file(workspace.path() / "CARD.GIF", workspace.path() / "Pics" / "Sheet.GIF");
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && exec env QUARZINE_NO_PREVIEW=1 " + tarvo);
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("pi");
+  tmux.keys({"Tab"});  // the two path prompts complete in the current folder
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path: pics\\")) << tmux.screen();
+  tmux.keys({"Enter"});
+  for (const char* prompt : {"Gif-file to load: ", "Gif-file to load 2: ", "Gif-file to load 3: "}) {
+    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt).substr(0, std::string(prompt).size() - 1))) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    tmux.type("s");
+    tmux.keys({"Tab"});
+    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt) + "sheet.GIF")) << tmux.screen();
+    tmux.keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"x"});
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+  EXPECT_EQ(TmuxSession::lines(tmux.screen()), std::vector<std::string>{title_line}) << "all three pictures loaded";
+  EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
+}
+
+// tarvo's text is in the normal colour, the terminal's own foreground, as
+// pixbake's is, whatever colour the shell left; its title line fits 80 columns.
+TEST(TarvoOnATerminal, TheTitleFitsEightyColumnsInTheNormalColour) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  TmuxSession tmux("cd '" + workspace.path().string() + "' && printf '\\033[31m' && exec " + tarvo, 80, 24);
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  const auto lines = TmuxSession::lines(tmux.screen());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], title_line) << "one row";
+  EXPECT_EQ(lines[1], "");
+  EXPECT_LE(title_line.size(), 79u);
+  const std::string coloured = tmux.screen(true);
+  EXPECT_EQ(coloured.find("\x1b[31m"), std::string::npos) << "nothing left red\n" << coloured;
+  EXPECT_EQ(coloured.find("\x1b[37m"), std::string::npos) << "nor white\n" << coloured;
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"C-c"});
+  EXPECT_GE(tmux.wait_for_exit(), 0);
+}
+
+// Ctrl+Z on the closing wait gives the shell its normal screen; fg brings the
+// graphics view back, drawn again, waiting for the key in tarvo's own modes.
+TEST(TarvoOnATerminal, CtrlZAndFgOnTheClosingWaitBringTheGraphicsViewBack) {
+  SKIP_WITHOUT_TMUX();
+  Workspace workspace;
+  const fs::path recording = workspace.path() / "screen.bytes";
+  TmuxSession tmux("cd '" + workspace.path().string() +
+                   "' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i");
+  ASSERT_TRUE(tmux.wait_for_text("$"));
+  tmux.type("env -u QUARZINE_NO_PREVIEW " + tarvo);
+  tmux.keys({"Enter"});
+  for (const char* prompt : {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
+                             "Gif-file to load 3:"}) {
+    ASSERT_TRUE(tmux.wait_for_text(prompt)) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_key_input());
+    if (std::string(prompt).starts_with("Gif")) tmux.type("card.gif");
+    tmux.keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"C-z"});
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "0")) << "the shell's normal screen";
+  ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+
+  tmux.record_output(recording);
+  tmux.type("fg");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_key_input()) << "tarvo's own modes again";
+  EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
+  const std::string drawn =
+      TmuxSession::recorded(recording, [](const std::string& bytes) { return count(bytes, "\x1b[?2026h") >= 1; });
+  EXPECT_GE(count(drawn, "\x1b[?2026h"), 1u) << "the picture drawn again";
+  tmux.keys({"x"});
+  ASSERT_TRUE(tmux.wait_for_text(title_line)) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+  EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
 }
 
 TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {

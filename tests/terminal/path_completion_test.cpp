@@ -61,6 +61,34 @@ TEST_F(Completion, ListsTheCandidatesWhenNothingCanBeAdded) {
   EXPECT_EQ(complete("pics\\back").candidates, (std::vector<std::string>{"Back.gif", "BACK2.GIF"}));
 }
 
+// The picture prompt's answer is put right after the Load-Path: names are
+// looked for where the program will open them, not in the current folder.
+TEST_F(Completion, AfterTheFolderTheAnswerIsJoinedTo) {
+  struct Case {
+    std::string_view joined_to;
+    std::string_view word;
+    std::string insert;
+  };
+  const Case cases[] = {
+      {"PICS\\", "ba", "ck"},    // the Load-Path, in another case than on disk
+      {"pics/", "BACK2", ".GIF"},
+      {"PICS\\", "Ti", ""},      // Title.gif is in the current folder, not in PICS
+      {"PICS\\", "me", ""},
+      {".\\", "me", "nu.gif"},   // pixbake's empty Load-Path
+      {"", "me", "nu.gif"},       // tarvo's empty Load-Path
+      {"pics", "\\b", "ack"},     // a prefix without its closing backslash is joined as typed
+      {"PI", "", "CS\\"},          // ... and then the name begins in the prefix
+      {"nowhere\\", "me", ""},   // a Load-Path that names no folder
+      {"C:\\", "me", ""},        // nor one on a drive
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::complete_path(c.word, c.joined_to).insert, c.insert) << c.joined_to << " + " << c.word;
+  }
+  EXPECT_EQ(terminal::complete_path("", "Pics\\").candidates,
+            (std::vector<std::string>{"Back.gif", "BACK2.GIF", "OLD\\"}));
+  EXPECT_EQ(terminal::complete_path("old", "Pics\\").insert, "\\") << "the folder is complete: its separator";
+}
+
 TEST_F(Completion, FromTheRootButNeverOnADrive) {
   const std::string absolute = (root / "pics").string() + "\\ba";
   EXPECT_EQ(complete(absolute).insert, "ck") << "a leading separator starts at the root";

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -58,6 +59,38 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   tmux.type("fresh");
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[fresh]")) << tmux.screen();
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+}
+
+// ESC alone does nothing at a text prompt: neither the Enter nor the key
+// after it is lost. Alt+key (ESC and the key at once) still moves by words.
+TEST(LineEditorOnATerminal, EscapeAloneDoesNothingAndAltKeysStillWork) {
+  SKIP_WITHOUT_TMUX();
+  TmuxSession tmux(bin + "/line_editor_probe 'Save-path: ' 'Load-Path: ' 'Again: '");
+  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("abc");
+  tmux.keys({"Escape"});
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[abc]")) << "Enter right after ESC ends the line\n" << tmux.screen();
+
+  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // as a person presses the next key
+  tmux.type("xy");
+  tmux.keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[xy]")) << "the keys after a lone ESC are typed as they are\n" << tmux.screen();
+
+  ASSERT_TRUE(tmux.wait_for_text("Again:"));
+  ASSERT_TRUE(tmux.wait_for_key_input());
+  tmux.type("one two");
+  tmux.keys({"M-b"});
+  tmux.type("X");
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.wait_for_text("[one Xtwo]")) << tmux.screen();
   EXPECT_EQ(tmux.wait_for_exit(), 0);
 }
 
