@@ -14,14 +14,13 @@
 
 #include "terminal/picture_fit.h"
 #include "terminal/terminal_capabilities.h"
+#include "platform/dac_levels.h"
 #include "platform/vga_adapter.h"
 
 namespace terminal {
 
 // A 6-bit DAC level 0..63 as an 8-bit level 0..255, rounded.
-constexpr uint8_t dac_level_to_8bit(uint8_t level) {
-  return static_cast<uint8_t>((level * 255u + 31u) / 63u);
-}
+using vga::dac_level_to_8bit;
 
 // What puts the terminal back to its normal screen: attributes reset, cursor
 // shown, alternate screen left. Plain bytes, so a signal handler may write them.
