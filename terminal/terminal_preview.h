@@ -37,6 +37,11 @@ class TerminalPreview final : public vga::DisplayObserver {
     std::function<WindowSize()> window_size;  // empty: ask the terminal on `fd`
     std::function<Clock::time_point()> clock;  // empty: the steady clock
     bool watch_resize = true;               // catch SIGWINCH while shown
+    // The window split into `panes` equal columns side by side, this view
+    // drawing in column `pane` (0..panes-1). Only pane 0 clears the screen,
+    // so it is drawn first.
+    int pane = 0;
+    int panes = 1;
   };
 
   // Options for this process: enabled on a real terminal (stdout), unless
