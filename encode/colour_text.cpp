@@ -19,6 +19,12 @@ std::string colour_hex(const vga::DacRegister& colour) {
   return text;
 }
 
+DacColours dac_colours(const vga::VgaAdapter& vga) {
+  DacColours colours{};
+  for (std::size_t k = 0; k < colours.size(); ++k) colours[k] = vga.dac[k];
+  return colours;
+}
+
 DacColours target_colours(int palette_number) {
   const screen::PaletteTable table = build_palette_table(palette_text(palette_number));
   DacColours colours{};

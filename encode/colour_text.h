@@ -15,6 +15,9 @@ std::string colour_hex(const vga::DacRegister& colour);
 
 using DacColours = std::array<vga::DacRegister, 256>;
 
+// The colours the adapter's colour registers show now.
+DacColours dac_colours(const vga::VgaAdapter& vga);
+
 // The colours a target's palette number shows: entries 0..15 the palette's, the rest black.
 DacColours target_colours(int palette_number);
 

@@ -13,7 +13,7 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
   PictureCheck check;
   check.size = size;
   check.target_size = screen_picture_size;
-  if (target.layout == TargetLayout::strip && (strip_picture || size == strip_picture_size)) {
+  if (target.layout == TargetLayout::strip && strip_picture) {
     check.target_size = strip_picture_size;
   }
   check.size_fits = size == check.target_size;
@@ -40,10 +40,15 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
 std::vector<std::string> picture_warnings(const PictureCheck& check, std::string_view picture_name) {
   const std::string name = "'" + std::string(picture_name) + "'";
   std::vector<std::string> lines;
-  for (const ColourMismatch& m : check.mismatches) {
+  if (!check.mismatches.empty()) {
+    // The first colour that differs names the fault; the others are counted.
+    const ColourMismatch& m = check.mismatches.front();
     const std::string number = std::to_string(m.number);
-    lines.push_back("Warning: colour " + number + " of " + name + " is " + colour_hex(m.picture) +
-                    ", the target's colour " + number + " is " + colour_hex(m.target) + ".");
+    std::string line = "Warning: colour " + number + " of " + name + " is " + colour_hex(m.picture) +
+                       ", the target's colour " + number + " is " + colour_hex(m.target);
+    const std::size_t more = check.mismatches.size() - 1;
+    if (more > 0) line += "; " + std::to_string(more) + (more == 1 ? " other colour differs" : " other colours differ");
+    lines.push_back(line + ".");
   }
   if (check.above_15 > 0) {
     lines.push_back("Warning: " + std::to_string(check.above_15) + (check.above_15 == 1 ? " pixel" : " pixels") +

@@ -36,7 +36,7 @@ struct ColourMismatch {
 
 struct PictureCheck {
   PictureSize size;          // the picture's own size
-  PictureSize target_size;   // the size the target takes (for FIXED.DAT the layout nearest the picture's)
+  PictureSize target_size;   // 320 x 200; 640 x 16 for a strip picture of FIXED.DAT
   bool size_fits = true;
   std::array<NumberUse, 256> uses{};
   long above_15 = 0;         // pixels with a colour number above 15
@@ -56,8 +56,10 @@ struct PictureCheck {
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
                            const Target& target, bool strip_picture = false);
 
-// The lines pixbake and tarvo print after their closing title, one per finding:
-// "Warning: colour 3 of 'CARD.GIF' is #FC5454, the target's colour 3 is #A80000."
+// The lines pixbake and tarvo print after their closing title, one for each
+// kind of finding: "Warning: colour 3 of 'CARD.GIF' is #FF5555, the target's
+// colour 3 is #008251." (the first colour that differs, and how many others
+// do), numbers above 15, and a size other than the target's.
 std::vector<std::string> picture_warnings(const PictureCheck& check, std::string_view picture_name);
 
 // Calls `visit(number, at)` for every pixel the target's writer reads, in its order.

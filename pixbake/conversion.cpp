@@ -4,6 +4,7 @@
 
 #include "decoder/gif_decoder.h"
 #include "encode/load_target_palette.h"
+#include "encode/picture_check.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "pixbake/context.h"
@@ -59,6 +60,15 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     context.exit_messages.put("Can't load picture: '" + picture_path(answers.load_path, answers.gif_name) + "' (" +
                               gif_describe_error(gif_last_error()) + ")");
     return ConversionResult::exit_screen();
+  }
+
+  // Read before the writer paints its marks over the picture.
+  const encode::PictureCheck check =
+      encode::check_picture(context.surface, encode::dac_colours(context.machine.vga),
+                            {workspace->control.screen_width, workspace->control.screen_height},
+                            *encode::find_target(target_name));
+  for (std::string& warning : encode::picture_warnings(check, answers.gif_name)) {
+    context.exit_messages.warn(std::move(warning));
   }
 
   const std::string output_path = answers.save_path + target_name;

@@ -19,6 +19,10 @@ int show_exit_screen(PixbakeContext& context) {
   console.print("\n");
   console.print(contact_line);
   console.print("\n");
+  for (const std::string& warning : context.exit_messages.warnings()) {
+    console.print(warning);
+    console.print("\n");
+  }
   return 0;
 }
 

@@ -18,12 +18,18 @@ class ExitMessages {
     count_ = 2;
   }
   int16_t count() const { return count_; }  // 0 or 2
+
+  // Lines printed after the closing lines: what the written file may not
+  // hold as the picture looked.
+  void warn(std::string line) { warnings_.push_back(std::move(line)); }
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // Line 1..count.
   const std::string& line(int number) const { return lines_[static_cast<std::size_t>(number - 1)]; }
 
  private:
   int16_t count_ = 0;
   std::vector<std::string> lines_;
+  std::vector<std::string> warnings_;
 };
 
 // Shows the exit screen and gives the exit status the program ends with.

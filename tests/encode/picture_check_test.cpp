@@ -62,6 +62,19 @@ TEST_F(Check, EachFindingIsCountedAndNamedOnce) {
             }));
 }
 
+TEST_F(Check, SeveralDifferingColoursMakeOneLineNamingTheFirst) {
+  encode::DacColours colours{};  // all black: 1, 2 and 7 differ, 0 does not
+  surface.set_pixel(0, 0, 7);
+  surface.set_pixel(1, 0, 2);
+  surface.set_pixel(2, 0, 1);
+  const encode::PictureCheck check = encode::check_picture(surface, colours, {320, 200}, target("BACK.DAT"));
+  ASSERT_EQ(check.mismatches.size(), 3u);
+  EXPECT_EQ(check.mismatches[0].first, (encode::PixelAt{2, 0}));
+  EXPECT_EQ(encode::picture_warnings(check, "a.gif"),
+            std::vector<std::string>{
+                "Warning: colour 1 of 'a.gif' is #000000, the target's colour 1 is #000020; 2 other colours differ."});
+}
+
 TEST_F(Check, FixedDatLooksOnlyAtItsBandsAndTakesBothLayouts) {
   const encode::DacColours colours = encode::target_colours(3);
   surface.set_pixel(0, 16, 200);   // between the bands: not in the file

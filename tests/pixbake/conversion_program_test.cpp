@@ -58,6 +58,7 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
   const Pixels pixels = planar_reference::busy_picture();  // every colour 0..255
   write_picture(folder, "BUSY.GIF", pixels);
   const Bytes expected = planar_reference::expected_screen_block(pixels);
+  const auto above_15 = std::count_if(pixels.begin(), pixels.end(), [](uint8_t p) { return p > 15; });
 
   const struct {
     char key;
@@ -69,10 +70,48 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
     const test_support::ProgramRun run = convert(folder, t.key, "busy.gif");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(after_prompt(run.out, "busy.gif"), "\a" + std::string(t.target) + " saved!\n  \n" + std::string(closing_lines));
+    const std::string saved = "\a" + std::string(t.target) + " saved!\n  \n" + std::string(closing_lines);
+    const std::string shown = after_prompt(run.out, "busy.gif");
+    EXPECT_EQ(shown.substr(0, saved.size()), saved);
+    // The busy picture's grey colours and its numbers above 15 are warned about after the closing lines.
+    const std::string warnings = shown.substr(std::min(saved.size(), shown.size()));
+    EXPECT_EQ(warnings.rfind("Warning: colour ", 0), 0u) << warnings;
+    EXPECT_NE(warnings.find(" of 'busy.gif' is #"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("\nWarning: " + std::to_string(above_15) +
+                            " pixels of 'busy.gif' use colour numbers above 15; only their low four bits are kept.\n"),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2);
     EXPECT_EQ(bytes_of(folder.read(t.target)), expected);
   }
   EXPECT_EQ(folder.names().size(), 9u);  // the picture and the eight targets, no temporary file
+}
+
+TEST(PixbakeConversion, WarningsFollowTheClosingLinesAndChangeNoByte) {
+  test_support::TempFolder folder;
+  const screen::PaletteTable sheet = encode::build_palette_table(encode::palette_texts[3]);
+  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), sheet), "");
+  screen::PaletteTable changed = sheet;
+  changed[3] = 63 + 256 * 21 + 65536 * 21;  // #FF5555 where the sheet has #008251
+  ASSERT_EQ(samples::write_gif(folder / "card3.gif", samples::test_card(), changed), "");
+  samples::Picture wide{330, 200, std::vector<uint8_t>(330 * 200, 1)};
+  ASSERT_EQ(samples::write_gif(folder / "WIDE.GIF", wide, sheet), "");
+  folder.write("good/.keep", "");
+
+  ASSERT_EQ(convert(folder, '1', "CARD.GIF", "good/").status, 0);
+  const test_support::ProgramRun good = convert(folder, '1', "CARD.GIF");
+  EXPECT_EQ(after_prompt(good.out, "CARD.GIF"), "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
+
+  const test_support::ProgramRun colour = convert(folder, '1', "card3.gif");
+  EXPECT_EQ(colour.status, 0);
+  EXPECT_EQ(after_prompt(colour.out, "card3.gif"),
+            "\aMENU.DAT saved!\n  \n" + std::string(closing_lines) +
+                "Warning: colour 3 of 'card3.gif' is #FF5555, the target's colour 3 is #008251.\n");
+  EXPECT_EQ(folder.read("MENU.DAT"), folder.read("good/MENU.DAT"));
+
+  const test_support::ProgramRun size = convert(folder, '2', "WIDE.GIF");
+  EXPECT_EQ(after_prompt(size.out, "WIDE.GIF"),
+            std::string(closing_lines) + "Warning: 'WIDE.GIF' is 330 x 200, the target's size is 320 x 200.\n");
 }
 
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
