@@ -1,5 +1,8 @@
 // The refusals of import, moving and check on crafted pictures: the counts,
 // colours and pixels they name, the status, and that nothing is written.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "examples/sample_pictures.h"
 #include "qdat_fixture.h"
 
@@ -216,6 +219,49 @@ TEST(QdatPalette, EachFormatHoldsTheTargetsSixteenColours) {
   EXPECT_EQ(static_cast<uint8_t>(act.out[37]), 146);  // green 36
   EXPECT_EQ(static_cast<uint8_t>(act.out[38]), 65);   // blue 16
   EXPECT_EQ(act.out.substr(768), std::string("\x00\x10\xFF\xFF", 4));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs qdat as an unprivileged user when the test runs as root (as CI does),
+// so that a read-only folder is read-only for it.
+test_support::ProgramRun qdat_unprivileged(const test_support::TempFolder& folder, std::vector<std::string> arguments) {
+  if (::geteuid() != 0) return qdat(folder, std::move(arguments));
+  test_support::ProgramOptions options;
+  options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", qdat_test::qdat_binary};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  options.working_directory = folder.path();
+  return test_support::run_program("/usr/bin/setpriv", options);
+}
+
+TEST(QdatFiles, AFolderThatCannotBeWrittenKeepsItsFileAndTheReasonIsGiven) {
+  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  test_support::TempFolder folder;
+  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  folder.write("ro/MENU.DAT", "the old menu");
+  folder.write("MENU.DAT", std::string(32000, '\0'));
+  ::chmod(folder.path().c_str(), 0755);
+  ::chmod((folder / "MENU.DAT").c_str(), 0644);
+  ::chmod((folder / "CARD.GIF").c_str(), 0644);
+  ::chmod((folder / "ro/MENU.DAT").c_str(), 0644);
+  ::chmod((folder / "ro").c_str(), 0555);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"import", "CARD.GIF", "MENU.DAT", "-o", "ro"},
+        std::vector<std::string>{"moving", "CARD.GIF", "CARD.GIF", "CARD.GIF", "-o", "ro"},
+        std::vector<std::string>{"export", "MENU.DAT", "-o", "ro"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const test_support::ProgramRun run = qdat_unprivileged(folder, arguments);
+    if (run.err.rfind("setpriv:", 0) == 0) GTEST_SKIP() << "the unprivileged user cannot run qdat here: " << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("': access denied\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("qdat: can't write 'ro/", 0), 0u) << run.err;
+    EXPECT_EQ(folder.names("ro"), std::vector<std::string>{"MENU.DAT"});
+  }
+  EXPECT_EQ(folder.read("ro/MENU.DAT"), "the old menu");
+  ::chmod((folder / "ro").c_str(), 0755);
 }
 
 }  // namespace
