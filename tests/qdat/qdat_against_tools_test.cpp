@@ -3,6 +3,7 @@
 // the tools take but qdat refuses by default go through with the flags that
 // keep the tools' rules.
 #include "examples/sample_pictures.h"
+#include "gif_builder.h"
 #include "qdat_fixture.h"
 
 namespace {
@@ -58,6 +59,31 @@ TEST(QdatAgainstPixbake, ImportWritesPixbakesBytesForEveryTarget) {
       EXPECT_TRUE(folder.read("qdat/" + std::string(target.name)) == expected);
     }
   }
+}
+
+// Interlaced and wider than the screen: each row's column 320 lands on the
+// next screen row's column 0, and interlaced rows come out of order, so which
+// pixel stays there is the decoder's order. qdat must decode just as pixbake.
+TEST(QdatAgainstPixbake, AnInterlacedPictureWiderThanTheScreenGivesPixbakesBytes) {
+  test_support::TempFolder folder;
+  folder.write("pixbake/.keep", "");
+  folder.write("qdat/.keep", "");
+  const samples::Picture picture = qdat_test::random_picture(333, 205, 11u, 256);
+  gif_test::GifFile gif = gif_test::image_of(gif_test::Bytes(picture.pixels.begin(), picture.pixels.end()), 333, 205, 8);
+  gif.image_flags = 0x40;
+  const gif_test::Bytes bytes = gif.make();
+  folder.write("laced.gif", std::string(bytes.begin(), bytes.end()));
+  for (const char* target : {"MENU.DAT", "FIXED.DAT"}) {
+    SCOPED_TRACE(target);
+    ASSERT_EQ(qdat_test::pixbake(folder, "pixbake/", "", target, "laced.gif").status, 0);
+    const test_support::ProgramRun ours =
+        qdat(folder, {"import", "laced.gif", target, "-o", "qdat", "--mask", "--crop", "--index"});
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_TRUE(folder.read(std::string("qdat/") + target) == folder.read(std::string("pixbake/") + target));
+  }
+  const test_support::ProgramRun checked = qdat(folder, {"check", "laced.gif"});
+  EXPECT_NE(checked.out.find("laced.gif: GIF, 333 x 205, 256 colours in its palette, interlaced;"), std::string::npos)
+      << checked.out;
 }
 
 TEST(QdatAgainstTarvo, MovingWritesTarvosBytes) {

@@ -236,6 +236,40 @@ test_support::ProgramRun qdat_unprivileged(const test_support::TempFolder& folde
   return test_support::run_program("/usr/bin/setpriv", options);
 }
 
+uint32_t crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+TEST(QdatFiles, BrokenAndNonIndexedPngsAreRefusedWithTheirReason) {
+  test_support::TempFolder folder;
+  folder.write("MENU.DAT", std::string(32000, '\0'));
+  ASSERT_EQ(qdat(folder, {"export", "MENU.DAT", "--png"}).status, 0);
+  const std::string png = folder.read("MENU.PNG");
+  ASSERT_GT(png.size(), 33u);
+  folder.write("cut.png", png.substr(0, png.size() / 2));
+  // IHDR's colour type (byte 25) made RGB, its CRC (bytes 29..32) made right again.
+  std::string rgb = png;
+  rgb[25] = 2;
+  const uint32_t crc = crc32(rgb.substr(12, 17));
+  for (int k = 0; k < 4; ++k) rgb[static_cast<std::size_t>(29 + k)] = static_cast<char>(crc >> (24 - 8 * k));
+  folder.write("rgb.png", rgb);
+  folder.write("out/.keep", "");
+
+  const test_support::ProgramRun cut = qdat(folder, {"import", "cut.png", "MENU.DAT", "-o", "out"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err.rfind("qdat: can't load 'cut.png': ", 0), 0u) << cut.err;
+  const test_support::ProgramRun not_indexed = qdat(folder, {"import", "rgb.png", "MENU.DAT", "-o", "out"});
+  EXPECT_EQ(not_indexed.status, 1);
+  EXPECT_EQ(not_indexed.err,
+            "qdat: can't load 'rgb.png': not an indexed-colour PNG (the game's pictures are colour numbers with a palette)\n");
+  EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
+}
+
 TEST(QdatFiles, AFolderThatCannotBeWrittenKeepsItsFileAndTheReasonIsGiven) {
   if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
   test_support::TempFolder folder;
