@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,10 +81,23 @@ EncodedFile encode_png(const IndexedPicture& picture) {
   std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return {{}, "no memory for the PNG encoder"};
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  // The fewest bits per pixel that hold every colour number: 4 for the game's 16 colours.
+  const uint8_t highest = picture.pixels.empty() ? 0 : *std::max_element(picture.pixels.begin(), picture.pixels.end());
+  const unsigned needed = std::max<std::size_t>({picture.palette.size(), std::size_t{highest} + 1, std::size_t{2}}) - 1;
+  const unsigned depth = needed < 2 ? 1 : needed < 4 ? 2 : needed < 16 ? 4 : 8;
+  const std::size_t row_bytes = (static_cast<std::size_t>(picture.width) * depth + 7) / 8;
+  std::vector<uint8_t> packed(row_bytes * static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t bit = static_cast<std::size_t>(x) * depth;
+      packed[row_bytes * static_cast<std::size_t>(y) + bit / 8] |=
+          static_cast<uint8_t>(picture.at(x, y) << (8 - depth - bit % 8));
+    }
+  }
   spng_ihdr ihdr{};
   ihdr.width = static_cast<uint32_t>(picture.width);
   ihdr.height = static_cast<uint32_t>(picture.height);
-  ihdr.bit_depth = 8;
+  ihdr.bit_depth = static_cast<uint8_t>(depth);
   ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
   spng_plte plte{};
   plte.n_entries = static_cast<uint32_t>(picture.palette.empty() ? 1 : std::min<std::size_t>(picture.palette.size(), 256));
@@ -95,8 +109,7 @@ EncodedFile encode_png(const IndexedPicture& picture) {
   int error = spng_set_ihdr(ctx.get(), &ihdr);
   if (error == 0) error = spng_set_plte(ctx.get(), &plte);
   if (error == 0) {
-    error = spng_encode_image(ctx.get(), picture.pixels.data(), picture.pixels.size(), SPNG_FMT_PNG,
-                              SPNG_ENCODE_FINALIZE);
+    error = spng_encode_image(ctx.get(), packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   }
   if (error != 0) return {{}, spng_strerror(error)};
   std::size_t length = 0;
