@@ -252,8 +252,9 @@ TEST(QdatFiles, BrokenAndNonIndexedPngsAreRefusedWithTheirReason) {
   const std::string png = folder.read("MENU.PNG");
   ASSERT_GT(png.size(), 33u);
   folder.write("cut.png", png.substr(0, png.size() / 2));
-  // IHDR's colour type (byte 25) made RGB, its CRC (bytes 29..32) made right again.
+  // IHDR made 8-bit RGB (bytes 24 and 25), its CRC (bytes 29..32) made right again.
   std::string rgb = png;
+  rgb[24] = 8;
   rgb[25] = 2;
   const uint32_t crc = crc32(rgb.substr(12, 17));
   for (int k = 0; k < 4; ++k) rgb[static_cast<std::size_t>(29 + k)] = static_cast<char>(crc >> (24 - 8 * k));
