@@ -13,7 +13,7 @@ namespace qdat {
 
 encode::WriteResult save_file(dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The whole of a file, or nullopt with `error` set to the reason.
+// Reads the whole of a file; false with `error` set to the reason when it cannot.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // `folder` and `name` joined with one slash; `name` alone for an empty folder.
