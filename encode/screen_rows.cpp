@@ -1,18 +1,19 @@
 #include "encode/screen_rows.h"
 
 #include "encode/planar_group.h"
+#include "encode/planar_layout.h"
 
 namespace encode {
 namespace {
 
 constexpr int groups_per_row = screen::width / 8;  // 40
-constexpr std::size_t plane_block_bytes = screen_row_bytes / 4;
+static_assert(screen_planar_layout.row_bytes() == screen_row_bytes);
+static_assert(screen_planar_layout.file_bytes() == screen_block_bytes);
 
 }  // namespace
 
 void encode_screen(screen::ScreenSurface& surface, int mark_colour, ScreenBlock& block) {
   for (int y = 0; y < screen::height; ++y) {
-    uint8_t* row = block.data() + static_cast<std::size_t>(y) * screen_row_bytes;
     for (int g = 0; g < groups_per_row; ++g) {
       const int x = 8 * g;
       PixelGroup colours;
@@ -20,7 +21,7 @@ void encode_screen(screen::ScreenSurface& surface, int mark_colour, ScreenBlock&
       // Each pixel is read before its mark is set, so the marks never reach the file.
       for (int k = 0; k < 8; ++k) surface.set_pixel(x + k, y, mark_colour);
       const PlaneBytes planes = pack_group(colours);
-      for (std::size_t p = 0; p < planes.size(); ++p) row[p * plane_block_bytes + static_cast<std::size_t>(g)] = planes[p];
+      for (std::size_t p = 0; p < planes.size(); ++p) block[screen_planar_layout.offset(y, static_cast<int>(p), g)] = planes[p];
     }
   }
 }

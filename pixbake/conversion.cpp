@@ -4,6 +4,7 @@
 
 #include "decoder/gif_decoder.h"
 #include "encode/load_target_palette.h"
+#include "encode/picture_check.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "pixbake/context.h"
@@ -66,8 +67,17 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     }
     // The picture failed only after every row the target reads was drawn
     // (cut off after its last row, or without its end code): it is written.
-    context.exit_messages.put_warning("Warning: '" + path + "' ends early (" + reason +
+    context.exit_messages.warn("Warning: '" + path + "' ends early (" + reason +
                                       "); every row of the picture was read.");
+  }
+
+  // Read before the writer paints its marks over the picture.
+  const encode::PictureCheck check =
+      encode::check_picture(context.surface, encode::dac_colours(context.machine.vga),
+                            {workspace->control.screen_width, workspace->control.screen_height},
+                            *encode::find_target(target_name));
+  for (std::string& warning : encode::picture_warnings(check, answers.gif_name)) {
+    context.exit_messages.warn(std::move(warning));
   }
 
   // A break during the write keeps the old file as long as the new one is not

@@ -17,8 +17,8 @@ int show_exit_screen(PixbakeContext& context) {
   console.print(title_text);
   console.print(credit_text);
   console.print("\n");
-  if (!context.exit_messages.warning().empty()) {
-    console.print(context.exit_messages.warning());
+  for (const std::string& warning : context.exit_messages.warnings()) {
+    console.print(warning);
     console.print("\n");
   }
   console.print(contact_line);

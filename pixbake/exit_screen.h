@@ -18,21 +18,23 @@ class ExitMessages {
     count_ = 2;
   }
   int16_t count() const { return count_; }  // 0 or 2
+
   // Line 1..count.
   const std::string& line(int number) const { return lines_[static_cast<std::size_t>(number - 1)]; }
 
-  // One line for after the closing title line: a picture that ended early.
-  void put_warning(std::string line) { warning_ = std::move(line); }
-  const std::string& warning() const { return warning_; }  // empty: none
+  // Lines printed after the closing title line: a picture that ended early,
+  // or what the written file may not hold as the picture looked.
+  void warn(std::string line) { warnings_.push_back(std::move(line)); }
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   int16_t count_ = 0;
   std::vector<std::string> lines_;
-  std::string warning_;
+  std::vector<std::string> warnings_;
 };
 
 // Shows the exit screen: the message lines, the closing title line, the
-// warning if there is one, the contact line. Gives 0; the conversion's
+// warnings if there are any, the contact line. Gives 0; the conversion's
 // outcome decides the status the program ends with.
 [[nodiscard]] int show_exit_screen(PixbakeContext& context);
 

@@ -1,35 +1,29 @@
 #include "pixbake/target_classification.h"
 
-#include <array>
+#include "encode/targets.h"
 
 namespace pixbake {
 namespace {
 
-struct TargetRow {
-  std::string_view name;
-  TargetClass target;
-};
-
-constexpr std::array<TargetRow, 10> target_rows{{
-    {"TITLE.DAT", {0, Layout::full_screen}},
-    {"TITLE1.DAT", {1, Layout::full_screen}},
-    {"TITLE2.DAT", {1, Layout::full_screen}},
-    {"MENU.DAT", {3, Layout::full_screen}},
-    {"BACK.DAT", {2, Layout::full_screen}},
-    {"CONTROLS.DAT", {4, Layout::full_screen}},
-    {"GFX.DAT", {3, Layout::full_screen}},
-    {"PANEL.DAT", {3, Layout::full_screen}},
-    {"MOVING.DAT", {3, Layout::moving}},
-    {"FIXED.DAT", {3, Layout::strip}},
-}};
+// The layout numbers of the menu's dispatch, by the kind of file.
+Layout layout_of(encode::TargetLayout layout) {
+  switch (layout) {
+    case encode::TargetLayout::full_screen:
+      return Layout::full_screen;
+    case encode::TargetLayout::strip:
+      return Layout::strip;
+    case encode::TargetLayout::moving:
+      break;
+  }
+  return Layout::moving;
+}
 
 }  // namespace
 
 std::optional<TargetClass> classify_target(std::string_view target_name) {
-  for (const TargetRow& row : target_rows) {
-    if (row.name == target_name) return row.target;
-  }
-  return std::nullopt;
+  const std::optional<encode::Target> target = encode::find_target(target_name);
+  if (!target) return std::nullopt;
+  return TargetClass{static_cast<int16_t>(target->palette_number), layout_of(target->layout)};
 }
 
 }  // namespace pixbake

@@ -1,5 +1,6 @@
 #include "tarvo/moving_dat_build.h"
 
+#include "encode/picture_check.h"
 #include "encode/write_moving_strip.h"
 #include "platform/replacing_file.h"
 #include "tarvo/picture_decode.h"
@@ -26,6 +27,14 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
     if (!outcome.loaded()) {
       result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew,
                                  outcome.every_row_read});
+    } else {
+      // Read before the encoder blanks the screen behind it.
+      const encode::PictureCheck check = encode::check_picture(
+          context.surface, encode::dac_colours(context.machine.vga),
+          {workspace.control.screen_width, workspace.control.screen_height}, *encode::find_target(target_name));
+      for (std::string& warning : encode::picture_warnings(check, answers.gif_names[i])) {
+        result.warnings.push_back(std::move(warning));
+      }
     }
     // Every block goes through the one handle the new file was created with.
     const encode::WriteResult appended = encode::write_moving_strip(context.surface, file);

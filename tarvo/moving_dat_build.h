@@ -26,6 +26,7 @@ struct TarvoAnswers {
 struct [[nodiscard]] BuildResult {
   encode::WriteResult written;            // on failure `file` names MOVING.DAT, not the temporary file
   std::vector<PictureFailure> failures;   // the pictures that were not loaded, in order
+  std::vector<std::string> warnings;       // what the loaded pictures hold that the game shows otherwise
 };
 
 // The screen must be in graphics mode and all colour 0; it is all colour 0 again afterwards.

@@ -99,6 +99,10 @@ RunEnd run_tarvo(TarvoContext& context) {
     console.print(describe_picture_failure(failure));
     console.print("\n");
   }
+  for (const std::string& warning : built.warnings) {
+    console.print(warning);
+    console.print("\n");
+  }
   return RunEnd::normal();
 }
 

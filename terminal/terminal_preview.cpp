@@ -177,14 +177,22 @@ void TerminalPreview::draw() {
   dirty_ = false;
   if (write_failed_) return;
 
-  const WindowSize window = current_window_size();
+  WindowSize window = current_window_size();
+  int pane_left = 0;
+  if (options_.panes > 1) {
+    const int columns = std::max(1, window.columns / options_.panes);
+    pane_left = columns * options_.pane;
+    if (window.width_px > 0) window.width_px = window.width_px * columns / window.columns;
+    window.columns = columns;
+  }
   const bool pixels = capabilities_.pixels != PixelMode::symbols;
   // Pixel graphics that reach the last row would scroll the screen.
-  const PictureFit fit = fit_picture(window, pixels ? window.rows - 1 : window.rows);
+  PictureFit fit = fit_picture(window, pixels ? window.rows - 1 : window.rows);
+  fit.left += pane_left;
   std::string out = "\x1b[?2026h";  // synchronised update: no tearing where supported
   if (!renderer_->canvas || !(fit == renderer_->fit)) {
     renderer_->rebuild_canvas(capabilities_, fit);
-    out += "\x1b[0m\x1b[2J";
+    if (options_.pane == 0) out += "\x1b[0m\x1b[2J";
   }
 
   uint8_t* pixel = renderer_->rgba.data();
@@ -201,7 +209,8 @@ void TerminalPreview::draw() {
   const std::string_view frame(printed->str, printed->len);
 
   if (pixels) {
-    if (capabilities_.pixels == PixelMode::kitty) out += "\x1b_Ga=d\x1b\\";  // drop the previous frame's image
+    // Drop the previous frame's image; pane 0 drops every pane's, and draws first.
+    if (capabilities_.pixels == PixelMode::kitty && options_.pane == 0) out += "\x1b_Ga=d\x1b\\";
     append_cursor_to(out, fit.top, fit.left);
     out += frame;
   } else {

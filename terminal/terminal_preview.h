@@ -14,14 +14,13 @@
 
 #include "terminal/picture_fit.h"
 #include "terminal/terminal_capabilities.h"
+#include "platform/dac_levels.h"
 #include "platform/vga_adapter.h"
 
 namespace terminal {
 
 // A 6-bit DAC level 0..63 as an 8-bit level 0..255, rounded.
-constexpr uint8_t dac_level_to_8bit(uint8_t level) {
-  return static_cast<uint8_t>((level * 255u + 31u) / 63u);
-}
+using vga::dac_level_to_8bit;
 
 // What puts the terminal back to its normal screen: attributes reset, cursor
 // shown, alternate screen left. Plain bytes, so a signal handler may write them.
@@ -38,6 +37,11 @@ class TerminalPreview final : public vga::DisplayObserver {
     std::function<WindowSize()> window_size;  // empty: ask the terminal on `fd`
     std::function<Clock::time_point()> clock;  // empty: the steady clock
     bool watch_resize = true;               // catch SIGWINCH while shown
+    // The window split into `panes` equal columns side by side, this view
+    // drawing in column `pane` (0..panes-1). Only pane 0 clears the screen,
+    // so it is drawn first.
+    int pane = 0;
+    int panes = 1;
   };
 
   // Options for this process: enabled on a real terminal (stdout), unless

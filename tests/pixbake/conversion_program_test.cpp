@@ -24,9 +24,27 @@ using planar_reference::Bytes;
 using planar_reference::Pixels;
 
 const std::string pixbake_binary = std::string(QUARZINE_BIN_DIR) + "/pixbake";
+constexpr std::string_view title_line = "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n";
+constexpr std::string_view contact_line = "Report problems on the project's issue tracker.\n";
 constexpr std::string_view closing_lines =
     "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n"
     "Report problems on the project's issue tracker.\n";
+
+// The output without the lines that warn of the picture's colours: for tests
+// of other things on pictures that use all 256 numbers in grey.
+std::string without_colour_warnings(const std::string& out) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = std::min(out.find('\n', start), out.size() - 1) + 1;
+    const std::string line = out.substr(start, end - start);
+    const bool colour_warning = line.rfind("Warning: colour ", 0) == 0 ||
+                                (line.rfind("Warning: ", 0) == 0 && line.find(" use colour numbers above 15") != std::string::npos);
+    if (!colour_warning) kept += line;
+    start = end;
+  }
+  return kept;
+}
 
 test_support::ProgramRun convert(const test_support::TempFolder& folder, char menu_key, const std::string& gif_name,
                                  const std::string& save_path = "") {
@@ -64,6 +82,7 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
   const Pixels pixels = planar_reference::busy_picture();  // every colour 0..255
   write_picture(folder, "BUSY.GIF", pixels);
   const Bytes expected = planar_reference::expected_screen_block(pixels);
+  const auto above_15 = std::count_if(pixels.begin(), pixels.end(), [](uint8_t p) { return p > 15; });
 
   const struct {
     char key;
@@ -75,7 +94,19 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
     const test_support::ProgramRun run = convert(folder, t.key, "busy.gif");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(after_prompt(run.out, "busy.gif"), "\a" + std::string(t.target) + " saved!\n  \n" + std::string(closing_lines));
+    const std::string saved = "\a" + std::string(t.target) + " saved!\n  \n" + std::string(title_line);
+    const std::string shown = after_prompt(run.out, "busy.gif");
+    EXPECT_EQ(shown.substr(0, saved.size()), saved);
+    // The busy picture's grey colours and its numbers above 15 are warned about after the closing title.
+    const std::string warnings = shown.substr(std::min(saved.size(), shown.size()));
+    EXPECT_TRUE(warnings.ends_with(contact_line)) << warnings;
+    EXPECT_EQ(warnings.rfind("Warning: colour ", 0), 0u) << warnings;
+    EXPECT_NE(warnings.find(" of 'busy.gif' is #"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("\nWarning: " + std::to_string(above_15) +
+                            " pixels of 'busy.gif' use colour numbers above 15; only their low four bits are kept.\n"),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 3);
     EXPECT_EQ(bytes_of(folder.read(t.target)), expected);
   }
   EXPECT_EQ(folder.names().size(), 9u);  // the picture and the eight targets, no temporary file
@@ -99,8 +130,38 @@ TEST(PixbakeConversion, RunsWithinASmallStack) {
   options.input = "\n\n1yBUSY.GIF\n";
   const test_support::ProgramRun run = test_support::run_program(pixbake_binary, options);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(after_prompt(run.out, "BUSY.GIF"), "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
+  EXPECT_EQ(without_colour_warnings(after_prompt(run.out, "BUSY.GIF")),
+            "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
   EXPECT_EQ(bytes_of(folder.read("MENU.DAT")), planar_reference::expected_screen_block(planar_reference::busy_picture()));
+}
+
+TEST(PixbakeConversion, WarningsFollowTheClosingTitleAndChangeNoByte) {
+  const std::string title_line(::title_line);
+  const std::string contact_line(::contact_line);
+  test_support::TempFolder folder;
+  const screen::PaletteTable sheet = encode::build_palette_table(encode::palette_texts[3]);
+  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), sheet), "");
+  screen::PaletteTable changed = sheet;
+  changed[3] = 63 + 256 * 21 + 65536 * 21;  // #FF5555 where the sheet has #008251
+  ASSERT_EQ(samples::write_gif(folder / "card3.gif", samples::test_card(), changed), "");
+  samples::Picture wide{330, 200, std::vector<uint8_t>(330 * 200, 1)};
+  ASSERT_EQ(samples::write_gif(folder / "WIDE.GIF", wide, sheet), "");
+  folder.write("good/.keep", "");
+
+  ASSERT_EQ(convert(folder, '1', "CARD.GIF", "good/").status, 0);
+  const test_support::ProgramRun good = convert(folder, '1', "CARD.GIF");
+  EXPECT_EQ(after_prompt(good.out, "CARD.GIF"), "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
+
+  const test_support::ProgramRun colour = convert(folder, '1', "card3.gif");
+  EXPECT_EQ(colour.status, 0);
+  EXPECT_EQ(after_prompt(colour.out, "card3.gif"),
+            "\aMENU.DAT saved!\n  \n" + title_line +
+                "Warning: colour 3 of 'card3.gif' is #FF5555, the target's colour 3 is #008251.\n" + contact_line);
+  EXPECT_EQ(folder.read("MENU.DAT"), folder.read("good/MENU.DAT"));
+
+  const test_support::ProgramRun size = convert(folder, '2', "WIDE.GIF");
+  EXPECT_EQ(after_prompt(size.out, "WIDE.GIF"),
+            title_line + "Warning: 'WIDE.GIF' is 330 x 200, the target's size is 320 x 200.\n" + contact_line);
 }
 
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
@@ -179,8 +240,8 @@ TEST(PixbakeConversion, APictureThatEndsEarlyIsWrittenWhenEveryRowTheTargetReads
   folder.write("ROWS32.GIF", cut_after_rows(pixels, 32));
   folder.write("ROWS199.GIF", cut_after_rows(pixels, 199));
 
-  const std::string title_line = "Quarzine PIXBAKE - picture converter of the Quarzine picture tools\n";
-  const std::string contact_line = "Report problems on the project's issue tracker.\n";
+  const std::string title_line(::title_line);
+  const std::string contact_line(::contact_line);
   const auto warning = [](const std::string& name) {
     return "Warning: '.\\" + name + "' ends early (unexpected end of file); every row of the picture was read.\n";
   };
@@ -207,7 +268,8 @@ TEST(PixbakeConversion, APictureThatEndsEarlyIsWrittenWhenEveryRowTheTargetReads
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const std::string saved = c.key == '1' ? "\aMENU.DAT saved!\n  \n" : "";
-    EXPECT_EQ(after_prompt(run.out, c.picture), saved + title_line + warning(c.picture) + contact_line);
+    EXPECT_EQ(without_colour_warnings(after_prompt(run.out, c.picture)),
+              saved + title_line + warning(c.picture) + contact_line);
     const Bytes expected =
         c.key == '1' ? planar_reference::expected_screen_block(pixels) : planar_reference::expected_strip(pixels);
     EXPECT_EQ(bytes_of(folder.read(target)), expected);

@@ -129,8 +129,12 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   EXPECT_NE(bytes.find("TITLE.DAT saved!", left), std::string::npos) << "the exit screen after it";
 
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+  // The card is painted in the sheet palette, not in TITLE.DAT's: a warning after the closing title.
+  const std::string warning =
+      "Warning: colour 0 of 'caRD.GIF' is #000000, the target's colour 0 is #203151; 15 other colours differ.";
   EXPECT_EQ(TmuxSession::lines(tmux.screen()),
-            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, contact_line}));
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100),
+                                      warning.substr(100), contact_line}));
   EXPECT_EQ(fs::file_size(workspace.path() / "out" / "TITLE.DAT"), 32000u) << "written where the edited path says";
 }
 
@@ -178,8 +182,12 @@ TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreSh
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: sheet.gIF")) << tmux.screen();
   tmux.keys({"Enter"});
   ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
+  // The sheet is painted in the sheet palette, not in TITLE.DAT's: a warning after the closing title.
+  const std::string warning =
+      "Warning: colour 0 of 'sheet.gIF' is #000000, the target's colour 0 is #203151; 15 other colours differ.";
   EXPECT_EQ(TmuxSession::lines(tmux.screen()),
-            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, contact_line}));
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100),
+                                      warning.substr(100), contact_line}));
   EXPECT_EQ(fs::file_size(workspace.path() / "TITLE.DAT"), 32000u);
 }
 

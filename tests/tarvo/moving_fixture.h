@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "encode/palette_texts.h"
 #include "gif_builder.h"
+#include "platform/dac_levels.h"
 #include "planar_reference.h"
 #include "screen_reference.h"
 #include "temp_folder.h"
@@ -33,9 +35,27 @@ Picture picture(int width, int height, Colour colour) {
   return p;
 }
 
-// The picture as a GIF file with a 256-colour table, whatever colours it uses.
-inline std::string gif_bytes(const Picture& p) {
-  const Bytes bytes = gif_test::image_of(p.pixels, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8).make();
+// Colours 0..15 of the sheet palette as a GIF's 8-bit table entries.
+inline Bytes sheet_table() {
+  const std::string_view text = encode::palette_texts[encode::sheet_palette_number];
+  Bytes table;
+  for (std::size_t i = 0; i < 16 * 4; ++i) {
+    if (i % 4 == 3) continue;  // the fourth digit of each colour plays no part
+    const char c = text[i];
+    const int digit = c <= '9' ? c - '0' : c - 'A' + 10;
+    table.push_back(vga::dac_level_to_8bit(static_cast<uint8_t>(4 * digit)));
+  }
+  return table;
+}
+
+// The picture as a GIF file with a 256-colour table, whatever colours it
+// uses; the first sixteen entries are the sheet's colours, so tarvo has
+// nothing to warn about for pictures within colours 0..15. `grey` leaves the
+// whole table a grey ramp.
+inline std::string gif_bytes(const Picture& p, bool grey = false) {
+  gif_test::GifFile gif = gif_test::image_of(p.pixels, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8);
+  if (!grey) gif.table = sheet_table();
+  const Bytes bytes = gif.make();
   return std::string(bytes.begin(), bytes.end());
 }
 

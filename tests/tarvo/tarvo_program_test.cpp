@@ -146,6 +146,27 @@ TEST(TarvoProgram, PicturesOfOtherSizesAndColoursLeaveTheirScreenInTheirBlock) {
   EXPECT_EQ(screen[320 * 199 + 319], large.pixels[400 * 199 + 319]);
 }
 
+TEST(TarvoProgram, PicturesTheGameShowsOtherwiseAreWarnedAboutAndBuiltAllTheSame) {
+  const Picture small = picture(100, 50, [](int x, int y) { return (x + y) % 15 + 1; });
+  const Picture high = picture(320, 200, [](int x, int y) { return 16 + (x + 5 * y) % 240; });
+  test_support::TempFolder folder;
+  folder.write("grey.gif", gif_bytes(stripes(), true));  // a grey ramp where the sheet's colours belong
+  write_gif(folder, "high.gif", high);
+  write_gif(folder, "small.gif", small);
+
+  const test_support::ProgramRun run = run_tarvo(folder, answers("", "", "grey.gif", "high.gif", "small.gif"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            session("", "", "grey.gif", "high.gif", "small.gif",
+                    "Warning: colour 1 of 'grey.gif' is #000000, the target's colour 1 is #F3F3F3; 14 other colours differ.\n"
+                    "Warning: 64000 pixels of 'high.gif' use colour numbers above 15; only their low four bits are kept.\n"
+                    "Warning: 'small.gif' is 100 x 50, the target's size is 320 x 200.\n"));
+  // Not a byte of the file changes for the warnings.
+  expect_moving_dat(folder.read("MOVING.DAT"),
+                    moving_dat_of(screen_after(stripes()), screen_after(high), screen_after(small)));
+}
+
 TEST(TarvoProgram, AnExistingMovingDatOfAnyLengthIsReplaced) {
   test_support::TempFolder folder;
   write_gif(folder, "a.gif", diagonal());

@@ -1,0 +1,205 @@
+// export, import, moving and template: the game's files out to pictures and back.
+#include <cstdio>
+#include <memory>
+
+#include "encode/write_moving_strip.h"
+#include "encode/write_screen_dat.h"
+#include "encode/write_strip_dat.h"
+#include "platform/machine.h"
+#include "platform/replacing_file.h"
+#include "qdat/commands.h"
+#include "qdat/dat_pictures.h"
+#include "qdat/output_file.h"
+#include "qdat/picture_loading.h"
+#include "qdat/quiet_console.h"
+
+namespace qdat {
+namespace {
+
+// pixbake marks what its full-screen writer has read in colour 2; the marks never reach the file.
+constexpr float full_screen_mark_colour = 2;
+
+void error_line(const std::string& text) { std::fprintf(stderr, "qdat: %s\n", text.c_str()); }
+
+// A picture of the emulated machine: its own screen, so several can wait to be written.
+struct PictureScreen {
+  Machine machine;
+  QuietConsole console;
+  screen::ScreenSurface surface{machine.vga, console};
+};
+
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The picture file name for `stem`: ".GIF" or ".PNG", in lower case when the stem has lower-case letters.
+std::string picture_name(const std::string& stem, bool png) {
+  const bool lower = upper(stem) != stem;
+  return stem + (png ? (lower ? ".png" : ".PNG") : (lower ? ".gif" : ".GIF"));
+}
+
+std::string stem_of(const std::string& path) {
+  const std::string name = base_name(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+EncodedFile encode_picture(const IndexedPicture& picture, bool png) {
+  return png ? encode_png(picture) : encode_gif(picture);
+}
+
+// Encodes every picture before the first is written, so a failure writes nothing.
+int write_pictures(dos::DosFiles& dos, const std::string& source, const std::vector<IndexedPicture>& pictures,
+                   const std::vector<std::string>& paths, bool png) {
+  std::vector<EncodedFile> files;
+  for (const IndexedPicture& picture : pictures) {
+    files.push_back(encode_picture(picture, png));
+    if (!files.back().error.empty()) {
+      error_line("can't encode a picture of '" + source + "': " + files.back().error);
+      return status_failed;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const encode::WriteResult written = save_file(dos, paths[i], files[i].bytes);
+    if (!written.ok()) {
+      error_line(encode::describe_write_result(written));
+      return status_failed;
+    }
+    std::printf("%s: wrote %s\n", source.c_str(), paths[i].c_str());
+  }
+  return status_done;
+}
+
+// Loads a picture for a target and applies the rules; prints every error.
+bool prepare(PictureScreen& screen, const std::string& path, const encode::Target& target, const PictureRules& rules,
+             std::vector<std::string>& notes) {
+  const LoadResult loaded = load_picture(screen.machine, screen.surface, path, target);
+  if (!loaded.ok()) {
+    error_line("can't load '" + path + "': " + loaded.error);
+    return false;
+  }
+  const RuleOutcome outcome = apply_rules(screen.surface, loaded.picture, target, rules, path);
+  for (const std::string& e : outcome.errors) error_line(e);
+  notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
+  return outcome.errors.empty();
+}
+
+}  // namespace
+
+std::optional<encode::Target> target_argument(const std::string& name, const std::string& option) {
+  if (std::optional<encode::Target> target = encode::target_of_file_name(name)) return target;
+  std::string names;
+  for (const encode::Target& t : encode::targets) names += (names.empty() ? "" : ", ") + std::string(t.name);
+  error_line(option + " '" + name + "' is not one of the game's files: " + names);
+  return std::nullopt;
+}
+
+int run_export(const ExportOptions& options) {
+  std::optional<encode::Target> as;
+  if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
+  Machine machine;
+  int status = status_done;
+  for (const std::string& file : options.files) {
+    const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
+    if (!target) {
+      error_line("'" + file + "' is not named as one of the game's files; give its target with --as");
+      status = status_failed;
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_whole_file(file, bytes, error)) {
+      error_line("can't read '" + file + "': " + error);
+      status = status_failed;
+      continue;
+    }
+    if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
+      error_line(problem);
+      status = status_failed;
+      continue;
+    }
+    const std::vector<IndexedPicture> pictures = dat_pictures(*target, bytes, options.strip);
+    const std::string stem = stem_of(file);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const std::string numbered = pictures.size() > 1 ? stem + std::to_string(i + 1) : stem;
+      paths.push_back(join_path(options.out_dir, picture_name(numbered, options.png)));
+    }
+    if (write_pictures(machine.dos, file, pictures, paths, options.png) != status_done) status = status_failed;
+  }
+  return status;
+}
+
+int run_import(const ImportOptions& options) {
+  const std::optional<encode::Target> target = target_argument(options.target, "target");
+  if (!target) return status_usage;
+  if (target->layout == encode::TargetLayout::moving) {
+    error_line("MOVING.DAT is made of three pictures: use 'qdat moving A B C'");
+    return status_usage;
+  }
+  const auto screen = std::make_unique<PictureScreen>();
+  std::vector<std::string> notes;
+  if (!prepare(*screen, options.picture, *target, options.rules, notes)) return status_failed;
+  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
+
+  const std::string output = join_path(options.out_dir, std::string(target->name));
+  const encode::WriteResult written =
+      target->layout == encode::TargetLayout::strip
+          ? encode::write_strip_dat(screen->surface, screen->machine.dos, output)
+          : encode::write_screen_dat(screen->surface, screen->machine.dos, output, full_screen_mark_colour);
+  if (!written.ok()) {
+    error_line(encode::describe_write_result(written));
+    return status_failed;
+  }
+  std::printf("%s: wrote %s\n", options.picture.c_str(), output.c_str());
+  return status_done;
+}
+
+int run_moving(const MovingOptions& options) {
+  const encode::Target target = *encode::find_target("MOVING.DAT");
+  std::vector<std::unique_ptr<PictureScreen>> screens;
+  std::vector<std::string> notes;
+  bool all_good = true;
+  for (const std::string& picture : options.pictures) {
+    screens.push_back(std::make_unique<PictureScreen>());
+    all_good = prepare(*screens.back(), picture, target, options.rules, notes) && all_good;
+  }
+  if (!all_good) return status_failed;
+  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
+
+  // As tarvo builds it: the blocks appended to a new file that replaces MOVING.DAT once complete.
+  const std::string output = join_path(options.out_dir, std::string(target.name));
+  Machine writer;
+  dos::ReplacingFile file(writer.dos, output);
+  const auto failed = [&](uint16_t error) {
+    error_line(encode::describe_write_result(encode::write_failure(output, error)));
+    return status_failed;
+  };
+  if (const dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
+  for (const std::unique_ptr<PictureScreen>& screen : screens) {
+    // Every block goes through the one handle the new file was created with.
+    const encode::WriteResult appended = encode::write_moving_strip(screen->surface, file);
+    if (!appended.ok()) return failed(appended.error);
+  }
+  if (const dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
+  std::printf("wrote %s\n", output.c_str());
+  return status_done;
+}
+
+int run_template(const TemplateOptions& options) {
+  const std::optional<encode::Target> target = target_argument(options.target, "target");
+  if (!target) return status_usage;
+  const bool strip = options.strip && target->layout == encode::TargetLayout::strip;
+  const encode::PictureSize size = strip ? encode::strip_picture_size : encode::screen_picture_size;
+  const IndexedPicture picture{size.width, size.height,
+                               std::vector<uint8_t>(static_cast<std::size_t>(size.width * size.height)),
+                               target_palette(*target), false};
+  Machine machine;
+  const std::string path = join_path(options.out_dir, picture_name(stem_of(std::string(target->name)), options.png));
+  return write_pictures(machine.dos, std::string(target->name), {picture}, {path}, options.png);
+}
+
+}  // namespace qdat

@@ -1,0 +1,122 @@
+// palette and check: what a target's colours are, and what a file holds.
+#include <cstdio>
+#include <memory>
+
+#include "platform/machine.h"
+#include "qdat/commands.h"
+#include "qdat/dat_pictures.h"
+#include "qdat/output_file.h"
+#include "qdat/palette_formats.h"
+#include "qdat/picture_loading.h"
+#include "qdat/quiet_console.h"
+
+namespace qdat {
+namespace {
+
+void error_line(const std::string& text) { std::fprintf(stderr, "qdat: %s\n", text.c_str()); }
+
+std::string list_numbers(const std::array<bool, 256>& used) {
+  std::string text;
+  for (std::size_t n = 0; n < used.size(); ++n) {
+    if (used[n]) text += (text.empty() ? "" : " ") + std::to_string(n);
+  }
+  return text.empty() ? "none" : text;
+}
+
+const char* format_name(PictureFormat format) { return format == PictureFormat::png ? "PNG" : "GIF"; }
+
+// A .DAT file: its target, its size, the colours it uses.
+bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const std::optional<encode::Target>& as) {
+  const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
+  if (!target) {
+    error_line("'" + file + "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
+    return false;
+  }
+  if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
+    std::printf("%s: %s, %zu bytes: wrong size\n", file.c_str(), std::string(target->name).c_str(), bytes.size());
+    error_line(problem);
+    return false;
+  }
+  std::array<bool, 256> used{};
+  for (const IndexedPicture& picture : dat_pictures(*target, bytes, true)) {
+    for (uint8_t n : picture.pixels) used[n] = true;
+  }
+  std::printf("%s: %s, %zu bytes, the right size; palette %d; uses colours %s\n", file.c_str(),
+              std::string(target->name).c_str(), bytes.size(), target->palette_number, list_numbers(used).c_str());
+  return true;
+}
+
+// A picture: size, colours, interlace, and with a target whether import would take it.
+bool check_picture_file(const std::string& file, const std::optional<encode::Target>& for_target,
+                        const PictureRules& rules) {
+  // Without a target a picture is looked at as a full-screen one (or FIXED.DAT's strip).
+  const encode::Target target = for_target ? *for_target : *encode::find_target("MENU.DAT");
+  auto machine = std::make_unique<Machine>();
+  QuietConsole console;
+  screen::ScreenSurface surface(machine->vga, console);
+  LoadResult loaded = load_picture(*machine, surface, file, target);
+  if (loaded.ok() && !for_target && loaded.picture.size == encode::strip_picture_size) {
+    loaded = load_picture(*machine, surface, file, *encode::find_target("FIXED.DAT"));
+  }
+  if (!loaded.ok()) {
+    error_line("can't load '" + file + "': " + loaded.error);
+    return false;
+  }
+  const LoadedPicture& picture = loaded.picture;
+  const encode::Target& seen_as = picture.strip && !for_target ? *encode::find_target("FIXED.DAT") : target;
+  const RuleOutcome outcome = apply_rules(surface, picture, seen_as, rules, file);
+  std::array<bool, 256> used{};
+  for (std::size_t n = 0; n < used.size(); ++n) used[n] = outcome.check.uses[n].count > 0;
+  std::printf("%s: %s, %d x %d, %d colours in its palette, %s; uses colour numbers %s\n", file.c_str(),
+              format_name(picture.format), picture.size.width, picture.size.height, picture.palette_entries,
+              picture.interlaced ? "interlaced" : "not interlaced", list_numbers(used).c_str());
+  if (!for_target) return true;
+  if (outcome.errors.empty()) {
+    std::printf("%s: import takes it for %s\n", file.c_str(), std::string(target.name).c_str());
+    return true;
+  }
+  std::printf("%s: import refuses it for %s:\n", file.c_str(), std::string(target.name).c_str());
+  for (const std::string& e : outcome.errors) std::printf("  %s\n", e.c_str());
+  return false;
+}
+
+}  // namespace
+
+int run_palette(const PaletteOptions& options) {
+  const std::optional<encode::Target> target = target_argument(options.target, "target");
+  if (!target) return status_usage;
+  const std::optional<std::vector<uint8_t>> file =
+      palette_file(options.format, "Quarzine " + std::string(target->name), target_palette(*target));
+  if (!file) {
+    error_line("--format '" + options.format + "' is not one of gpl, act, pal, hex");
+    return status_usage;
+  }
+  if (std::fwrite(file->data(), 1, file->size(), stdout) != file->size() || std::fflush(stdout) != 0) {
+    error_line("can't write the palette to standard output");
+    return status_failed;
+  }
+  return status_done;
+}
+
+int run_check(const CheckOptions& options) {
+  std::optional<encode::Target> for_target;
+  if (!options.for_target.empty() && !(for_target = target_argument(options.for_target, "--for"))) return status_usage;
+  std::optional<encode::Target> as;
+  if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
+  int status = status_done;
+  for (const std::string& file : options.files) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_whole_file(file, bytes, error)) {
+      error_line("can't read '" + file + "': " + error);
+      status = status_failed;
+      continue;
+    }
+    const bool good = sniff_format(bytes) == PictureFormat::unknown ? check_dat(file, bytes, as)
+                                                                     : check_picture_file(file, for_target, options.rules);
+    if (!good) status = status_failed;
+  }
+  return status;
+}
+
+}  // namespace qdat

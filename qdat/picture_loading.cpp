@@ -1,0 +1,119 @@
+#include "qdat/picture_loading.h"
+
+#include <memory>
+
+#include "decoder/gif_decode_settings.h"
+#include "encode/load_target_palette.h"
+#include "encode/planar_layout.h"
+#include "qdat/output_file.h"
+
+namespace qdat {
+namespace {
+
+void note_colours(Machine& machine, LoadedPicture& picture) {
+  for (std::size_t k = 0; k < picture.colours.size(); ++k) picture.colours[k] = machine.vga.dac[k];
+}
+
+void restore_colours(Machine& machine, const LoadedPicture& picture) {
+  for (std::size_t k = 0; k < picture.colours.size(); ++k) machine.vga.dac[k] = picture.colours[k];
+}
+
+// Strip pixel (x, r) of a 640-pixel-wide source drawn into FIXED.DAT's bands.
+template <typename Pixel>
+void draw_strip_bands(screen::ScreenSurface& surface, Pixel&& pixel) {
+  for (int r = 0; r < encode::strip_planar_layout.rows; ++r) {
+    for (int x = 0; x < encode::strip_planar_layout.row_pixels; ++x) {
+      const encode::ScreenPoint at = encode::strip_point_on_screen(x, r);
+      surface.set_pixel(at.x, at.y, pixel(x, r));
+    }
+  }
+}
+
+LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
+                    const encode::Target& target) {
+  LoadResult result;
+  LoadedPicture& picture = result.picture;
+  picture.format = PictureFormat::gif;
+  const auto workspace = std::make_unique<DecoderWorkspace>();
+  int16_t colour_count = 0;
+  // pixbake's and tarvo's settings: the screen then holds what theirs would.
+  const GifDecodeSettings settings;
+  if (gif_decode(machine, workspace.get(), path.c_str(), settings, &colour_count) != 0) {
+    result.error = gif_describe_error(gif_last_error());
+    return result;
+  }
+  const DecoderControlBlock& control = workspace->control;
+  picture.size = {control.screen_width, control.screen_height};
+  picture.palette_entries = control.no_global_table ? 0 : control.colour_count;
+  picture.interlaced = control.interlaced != 0;
+  note_colours(machine, picture);
+
+  if (target.layout == encode::TargetLayout::strip && picture.size == encode::strip_picture_size) {
+    // The whole strip fits the 64 KiB window as 16 rows of 640 bytes.
+    GifDecodeSettings strip_settings;
+    strip_settings.bytes_per_row = 640;
+    strip_settings.screen_right = strip_settings.clip_right = 639;
+    strip_settings.screen_bottom = strip_settings.clip_bottom = 15;
+    surface.set_graphics_mode();
+    if (gif_decode(machine, workspace.get(), path.c_str(), strip_settings, &colour_count) != 0) {
+      result.error = gif_describe_error(gif_last_error());
+      return result;
+    }
+    std::vector<uint8_t> strip(machine.vga.linear.begin(), machine.vga.linear.begin() + 640 * 16);
+    surface.set_graphics_mode();
+    draw_strip_bands(surface, [&](int x, int r) { return strip[static_cast<std::size_t>(640 * r + x)]; });
+    picture.strip = true;
+    restore_colours(machine, picture);
+  }
+  return result;
+}
+
+LoadResult load_png(Machine& machine, screen::ScreenSurface& surface, const std::vector<uint8_t>& bytes,
+                    const encode::Target& target) {
+  LoadResult result;
+  DecodedPng decoded = decode_png(bytes);
+  if (!decoded.error.empty()) {
+    result.error = decoded.error;
+    return result;
+  }
+  const IndexedPicture& png = decoded.picture;
+  LoadedPicture& picture = result.picture;
+  picture.format = PictureFormat::png;
+  picture.size = {png.width, png.height};
+  picture.palette_entries = static_cast<int>(png.palette.size());
+  picture.interlaced = png.interlaced;
+  // As the decoder does: the picture's table over the target's palette.
+  for (std::size_t k = 0; k < png.palette.size(); ++k) machine.vga.dac[k] = png.palette[k];
+  note_colours(machine, picture);
+
+  if (target.layout == encode::TargetLayout::strip && picture.size == encode::strip_picture_size) {
+    draw_strip_bands(surface, [&](int x, int r) { return png.at(x, r); });
+    picture.strip = true;
+    return result;
+  }
+  for (int y = 0; y < png.height && y < screen::height; ++y) {
+    for (int x = 0; x < png.width && x < screen::width; ++x) surface.set_pixel(x, y, png.at(x, y));
+  }
+  return result;
+}
+
+}  // namespace
+
+LoadResult load_picture(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
+                        const encode::Target& target) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!read_whole_file(path, bytes, error)) return {{}, error};
+  encode::load_target_palette(surface, target.palette_number);
+  switch (sniff_format(bytes)) {
+    case PictureFormat::gif:
+      return load_gif(machine, surface, path, target);
+    case PictureFormat::png:
+      return load_png(machine, surface, bytes, target);
+    case PictureFormat::unknown:
+      break;
+  }
+  return {{}, "not a GIF or PNG picture"};
+}
+
+}  // namespace qdat

@@ -1,0 +1,18 @@
+#pragma once
+// The console behind qdat's emulated screen: qdat talks to its user through
+// standard output and standard error, never through the DOS text screen.
+#include "platform/console.h"
+
+namespace qdat {
+
+struct QuietConsole final : console::Console {
+  void print(std::string_view) override {}
+  void set_colour(int) override {}
+  void clear_screen() override {}
+  void bell() override {}
+  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
+  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
+  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+};
+
+}  // namespace qdat
