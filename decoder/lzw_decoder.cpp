@@ -54,18 +54,29 @@ inline uint32_t le32(uint32_t word) {
   return word;
 }
 
-// Writes `count` (1 or more) pixels of one colour from `out` on, in word
-// stores that stay within them: a call to memset would cost the code loop its
-// registers.
+// Sixteen pixels of one colour, stored at once.
+typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+
+// Writes `count` (1 or more) pixels of one colour from `out` on, in stores
+// of up to 16 bytes that stay within them (the last ones overlap): a call to
+// memset would cost the code loop its registers.
 [[gnu::always_inline]] inline void fill_pixels(uint8_t* out, uint32_t pixel, std::size_t count) {
+  if (count >= 16) {
+    const Pixels16 sixteen = Pixels16{} + static_cast<uint8_t>(pixel);
+    uint8_t* const last = out + count - 16;
+    while (out + 16 < last) {
+      std::memcpy(out, &sixteen, 16);
+      std::memcpy(out + 16, &sixteen, 16);
+      out += 32;
+    }
+    if (out < last) std::memcpy(out, &sixteen, 16);
+    std::memcpy(last, &sixteen, 16);
+    return;
+  }
   const uint64_t word = pixel * 0x0101010101010101u;
   if (count >= 8) {
-    uint8_t* const last = out + count - 8;
-    while (out < last) {
-      std::memcpy(out, &word, 8);
-      out += 8;
-    }
-    std::memcpy(last, &word, 8);
+    std::memcpy(out, &word, 8);
+    std::memcpy(out + count - 8, &word, 8);
   } else if (count >= 4) {
     std::memcpy(out, &word, 4);
     std::memcpy(out + count - 4, &word, 4);
