@@ -33,14 +33,16 @@ constexpr uint32_t long_string = 255;
 constexpr uint32_t single_colour = 0x1000;
 constexpr uint32_t single_length_mask = 0x0FFF;
 constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
-constexpr unsigned length_byte = 1 - pixel_byte;
 
-// The two halves of a suffix entry, written one byte each.
+// Completes a suffix entry with its pixel.
 inline void set_pixel(uint16_t* suffix, uint32_t code, uint32_t pixel) {
   reinterpret_cast<uint8_t*>(suffix + code)[pixel_byte] = static_cast<uint8_t>(pixel);
 }
-inline void set_length(uint16_t* suffix, uint32_t code, uint32_t length) {  // 256 and more: 0
-  reinterpret_cast<uint8_t*>(suffix + code)[length_byte] = static_cast<uint8_t>(length);
+// Starts one with its length (256 and more: 0) and a guess at its pixel, in
+// one store: the next code is often this one, and a load of two bytes
+// stored apart would wait for both.
+inline void start_entry(uint16_t* suffix, uint32_t code, uint32_t pixel, uint32_t length) {
+  suffix[code] = static_cast<uint16_t>(pixel | (length & 0xFF) << 8);
 }
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
@@ -443,8 +445,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         set_pixel(suffix, next_free, first_pixel);
         ++next_free;
         prefix[next_free] = static_cast<uint16_t>(code);
-        set_pixel(suffix, next_free, first_pixel);
-        set_length(suffix, next_free, length + 1);
+        start_entry(suffix, next_free, first_pixel, length + 1);
       } else if (next_free < table_size) {
         set_pixel(suffix, next_free, first_pixel);
         if (++next_free == threshold && width < max_width) {
@@ -455,8 +456,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         }
         if (next_free < table_size) {
           prefix[next_free] = static_cast<uint16_t>(code);
-          set_pixel(suffix, next_free, first_pixel);
-          set_length(suffix, next_free, length + 1);
+          start_entry(suffix, next_free, first_pixel, length + 1);
         }
       }
     }
