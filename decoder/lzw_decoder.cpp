@@ -131,10 +131,12 @@ struct RowCursor {
   uint32_t room;   // row_end - 1 - write: pixels that fit without completing the row
 };
 
-// What a string put through the stack leaves for the table.
+// What a string put through the stack leaves for the table. Handed back
+// through a reference: returned in registers it was put together in memory
+// and read back as one word, which waits for the stores.
 struct StackedString {
   uint32_t length;       // capped at 255 (for 255 or more)
-  uint32_t first_pixel;  // its root code
+  uint32_t first_pixel;  // its first pixel
   bool stop;             // the row output said the decode may stop
 };
 
@@ -154,7 +156,7 @@ class StackPath {
   uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
 
   // Puts the string of `code`, a code up to the next free one.
-  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code) {
+  [[gnu::noinline]] void put(RowCursor& row, uint32_t code, StackedString& string) {
     DecoderWorkspace& ws = ctx_.workspace;
     uint8_t* sp = stack_top();
     uint32_t walk = code;
@@ -177,7 +179,9 @@ class StackPath {
       ws.prefix[code] = static_cast<uint16_t>(single_colour | length);
     }
     const bool stop = (fill > 0 && this->fill(row, static_cast<uint8_t>(first_pixel), fill)) || copy(row, sp, stacked);
-    return {length < long_string ? static_cast<uint32_t>(length) : long_string, first_pixel, stop};
+    string.length = length < long_string ? static_cast<uint32_t>(length) : long_string;
+    string.first_pixel = first_pixel;
+    string.stop = stop;
   }
 
   // Puts one pixel that completes the row.
@@ -289,7 +293,8 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // The slow paths work on a copy of the row cursor.
   auto put_string = [&](uint32_t walk) -> StackedString {
     RowCursor row{row_write, row_room};
-    const StackedString string = stack_path.put(row, walk);
+    StackedString string;
+    stack_path.put(row, walk, string);
     row_write = row.write;
     row_room = row.room;
     return string;
