@@ -1,6 +1,7 @@
 // bench_decode_once <decoder> <file>: decodes the file once, for instruction
 // counts under callgrind. Only quarzine_measured_decode is the decode itself;
 // bench/run counts inside it with --toggle-collect, so set-up is left out.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,7 +13,7 @@ extern "C" __attribute__((noinline, used)) bool quarzine_measured_decode(BenchDe
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_decode_once <ours|ours-planar|giflib|stb> <file.gif>\n");
+    std::fprintf(stderr, "usage: bench_decode_once <ours|ours-planar|wuffs|giflib|stb> <file.gif>\n");
     return 2;
   }
   const std::string name = argv[1];
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_decode_once: %s\n", error.c_str());
     return 1;
   }
-  if (!decoder_applies(name, facts)) {
+  const std::vector<std::string> names = bench_decoder_names();
+  if (std::find(names.begin(), names.end(), name) == names.end() || !decoder_applies(name, facts)) {
     std::fprintf(stderr, "bench_decode_once: %s does not take %s\n", name.c_str(), path.c_str());
     return 3;
   }

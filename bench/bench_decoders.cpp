@@ -27,7 +27,13 @@ bool read_gif_facts(const std::string& path, GifFacts& facts, std::string& error
   return true;
 }
 
-std::vector<std::string> bench_decoder_names() { return {"ours", "ours-planar", "giflib", "stb"}; }
+std::vector<std::string> bench_decoder_names() {
+#ifdef QUARZINE_WUFFS_FILE
+  return {"ours", "ours-planar", "wuffs", "giflib", "stb"};
+#else
+  return {"ours", "ours-planar", "giflib", "stb"};
+#endif
+}
 
 bool decoder_applies(const std::string& name, const GifFacts& facts) {
   if (name == "ours-planar") return facts.colours <= 16 && facts.width <= 640;
@@ -38,8 +44,11 @@ std::unique_ptr<BenchDecoder> make_bench_decoder(const std::string& name, const 
                                                  const GifFacts& facts, std::string& error) {
   if (name == "ours") return make_ours_decoder(path, facts, false, error);
   if (name == "ours-planar") return make_ours_decoder(path, facts, true, error);
+#ifdef QUARZINE_WUFFS_FILE
+  if (name == "wuffs") return make_wuffs_decoder(path, facts, error);
+#endif
   if (name == "giflib") return make_giflib_decoder(path, facts, error);
   if (name == "stb") return make_stb_decoder(path, facts, error);
-  error = "unknown decoder " + name + " (ours, ours-planar, giflib, stb)";
+  error = "unknown decoder " + name + " (ours, ours-planar, wuffs when built with it, giflib, stb)";
   return nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The decoders the benchmarks compare, behind one small interface: each is set
 // up once for one file (outside any measurement) and then decodes it again and
-// again. Output is counted in pixels: one colour index per pixel for us and
-// giflib, which is also what stb_image delivers, as four RGBA bytes.
+// again. Output is counted in pixels: one colour index per pixel for us, Wuffs
+// and giflib, which is also what stb_image delivers, as four RGBA bytes.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -37,6 +37,7 @@ class BenchDecoder {
 
 // "ours" (gif_decode, 256-colour linear mode), "ours-planar" (gif_decode,
 // 16-colour planar mode; files of at most 16 colours and 640 columns),
+// "wuffs" (first frame, indexed; only when the benchmarks were built with it),
 // "giflib" (DGifGetLine row by row) and "stb" (stbi_load_from_memory).
 std::vector<std::string> bench_decoder_names();
 // Whether `name` can decode a file like `facts` at all.
@@ -53,4 +54,6 @@ std::unique_ptr<BenchDecoder> make_ours_decoder(const std::string& path, const G
                                                 std::string& error);
 std::unique_ptr<BenchDecoder> make_giflib_decoder(const std::string& path, const GifFacts& facts,
                                                   std::string& error);
+std::unique_ptr<BenchDecoder> make_wuffs_decoder(const std::string& path, const GifFacts& facts,
+                                                 std::string& error);
 std::unique_ptr<BenchDecoder> make_stb_decoder(const std::string& path, const GifFacts& facts, std::string& error);

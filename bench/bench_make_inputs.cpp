@@ -1,5 +1,6 @@
 // bench_make_inputs <folder>: writes the benchmark pictures into the folder and
-// prints one line per file: its path, a tab, its label.
+// prints one line per file: its path, its label and its kind ("photo" for
+// photograph-like pictures, else "flat"), separated by tabs.
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_make_inputs: %s\n", error.c_str());
       return 1;
     }
-    std::printf("%s\t%s\n", path.c_str(), picture.label.c_str());
+    std::printf("%s\t%s\t%s\n", path.c_str(), picture.label.c_str(), picture.photo ? "photo" : "flat");
   }
   return 0;
 }

@@ -19,15 +19,30 @@ constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies p
 // and the string's length in the high byte: 1..255 pixels, 0 for longer
 // strings and for codes that stand for no string (clear, end, unused).
 constexpr uint32_t long_string = 255;
+// A prefix entry with bit 12 set stands for a string of one colour (the
+// entry's pixel), 1 to 4,091 pixels long: it holds that length instead of a
+// link, since such a string needs none. Roots are such strings of 1 pixel, so
+// every walk along the links ends at a marked entry, and one that meets a
+// longer one fills the rest of its string with that pixel. Longer entries are
+// marked when their string is first written: four equal pixels, or one pixel
+// more of the colour of a marked prefix, so the strings of a run are marked
+// one after another as the run grows. Strings of 2 or 3 pixels are never
+// marked, so the short-string path reads their links unchanged; a root's mark
+// (4,097) still points inside the workspace, and what it reads there is
+// shifted out.
+constexpr uint32_t single_colour = 0x1000;
+constexpr uint32_t single_length_mask = 0x0FFF;
 constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
-constexpr unsigned length_byte = 1 - pixel_byte;
 
-// The two halves of a suffix entry, written one byte each.
+// Completes a suffix entry with its pixel.
 inline void set_pixel(uint16_t* suffix, uint32_t code, uint32_t pixel) {
   reinterpret_cast<uint8_t*>(suffix + code)[pixel_byte] = static_cast<uint8_t>(pixel);
 }
-inline void set_length(uint16_t* suffix, uint32_t code, uint32_t length) {  // 256 and more: 0
-  reinterpret_cast<uint8_t*>(suffix + code)[length_byte] = static_cast<uint8_t>(length);
+// Starts one with its length (256 and more: 0) and a guess at its pixel, in
+// one store: the next code is often this one, and a load of two bytes
+// stored apart would wait for both.
+inline void start_entry(uint16_t* suffix, uint32_t code, uint32_t pixel, uint32_t length) {
+  suffix[code] = static_cast<uint16_t>(pixel | (length & 0xFF) << 8);
 }
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
@@ -39,6 +54,37 @@ inline uint64_t le64(uint64_t word) {
 inline uint32_t le32(uint32_t word) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
   return word;
+}
+
+// Sixteen pixels of one colour, stored at once.
+typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+
+// Writes `count` (1 or more) pixels of one colour from `out` on, in stores
+// of up to 16 bytes that stay within them (the last ones overlap): a call to
+// memset would cost the code loop its registers.
+[[gnu::always_inline]] inline void fill_pixels(uint8_t* out, uint32_t pixel, std::size_t count) {
+  if (count >= 16) {
+    const Pixels16 sixteen = Pixels16{} + static_cast<uint8_t>(pixel);
+    uint8_t* const last = out + count - 16;
+    while (out + 16 < last) {
+      std::memcpy(out, &sixteen, 16);
+      std::memcpy(out + 16, &sixteen, 16);
+      out += 32;
+    }
+    if (out < last) std::memcpy(out, &sixteen, 16);
+    std::memcpy(last, &sixteen, 16);
+    return;
+  }
+  const uint64_t word = pixel * 0x0101010101010101u;
+  if (count >= 8) {
+    std::memcpy(out, &word, 8);
+    std::memcpy(out + count - 8, &word, 8);
+  } else if (count >= 4) {
+    std::memcpy(out, &word, 4);
+    std::memcpy(out + count - 4, &word, 4);
+  } else {
+    out[0] = out[count - 1] = out[count / 2] = static_cast<uint8_t>(pixel);
+  }
 }
 
 // Sets the starting parameters that every clear code restores.
@@ -85,17 +131,19 @@ struct RowCursor {
   uint32_t room;   // row_end - 1 - write: pixels that fit without completing the row
 };
 
-// What a string put through the stack leaves for the table.
+// What a string put through the stack leaves for the table. Handed back
+// through a reference: returned in registers it was put together in memory
+// and read back as one word, which waits for the stores.
 struct StackedString {
   uint32_t length;       // capped at 255 (for 255 or more)
-  uint32_t first_pixel;  // its root code
+  uint32_t first_pixel;  // its first pixel
   bool stop;             // the row output said the decode may stop
 };
 
-// The slow way for a string: expanded onto the decode stack (roots told
-// apart by being below the first free code), then copied forward into the
-// rows, handing over every row it completes. Takes the strings of 255 pixels
-// or more and those that reach the row end.
+// The slow way for a string: expanded onto the decode stack down to a root
+// or a string of one colour, then filled and copied forward into the rows,
+// handing over every row it completes. Takes the strings of 255 pixels or
+// more and those that reach the row end.
 class StackPath {
  public:
   StackPath(DecodeContext& ctx, uint32_t first_free)
@@ -108,17 +156,32 @@ class StackPath {
   uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
 
   // Puts the string of `code`, a code up to the next free one.
-  [[gnu::noinline]] StackedString put(RowCursor& row, uint32_t code) {
+  [[gnu::noinline]] void put(RowCursor& row, uint32_t code, StackedString& string) {
     DecoderWorkspace& ws = ctx_.workspace;
     uint8_t* sp = stack_top();
-    while (code >= first_free_) {
-      *--sp = static_cast<uint8_t>(ws.suffix[code]);
-      code = ws.prefix[code];
+    uint32_t walk = code;
+    uint32_t link = ws.prefix[walk];
+    while (!(link & single_colour)) {
+      *--sp = static_cast<uint8_t>(ws.suffix[walk]);
+      walk = link;
+      link = ws.prefix[walk];
     }
-    *--sp = static_cast<uint8_t>(code);
-    const auto length = static_cast<std::size_t>(stack_top() - sp);
-    const bool stop = copy(row, sp, length);
-    return {length < long_string ? static_cast<uint32_t>(length) : long_string, code, stop};
+    // The string is `fill` pixels of one colour, then the stacked ones.
+    std::size_t fill = link & single_length_mask;
+    const uint32_t first_pixel = ws.suffix[walk] & 0xFF;
+    if (fill == 1) {  // a root
+      *--sp = static_cast<uint8_t>(first_pixel);
+      fill = 0;
+    }
+    const auto stacked = static_cast<std::size_t>(stack_top() - sp);
+    const std::size_t length = fill + stacked;
+    if (stacked > 0 && length >= 4 && length <= single_length_mask && one_colour(sp, stacked, first_pixel)) {
+      ws.prefix[code] = static_cast<uint16_t>(single_colour | length);
+    }
+    const bool stop = (fill > 0 && this->fill(row, static_cast<uint8_t>(first_pixel), fill)) || copy(row, sp, stacked);
+    string.length = length < long_string ? static_cast<uint32_t>(length) : long_string;
+    string.first_pixel = first_pixel;
+    string.stop = stop;
   }
 
   // Puts one pixel that completes the row.
@@ -132,6 +195,31 @@ class StackPath {
   // 4096 - first_free + 1 pixels: never more than the stack's 4,096 bytes.
   static_assert(table_size - 4 + 1 <= sizeof(DecoderWorkspace::stack));
   uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
+
+  // Whether the `count` bytes from `bytes` are all `pixel`.
+  static bool one_colour(const uint8_t* bytes, std::size_t count, uint32_t pixel) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (bytes[i] != pixel) return false;
+    }
+    return true;
+  }
+
+  // Like copy, for `length` pixels of one colour.
+  bool fill(RowCursor& row, uint8_t pixel, std::size_t length) {
+    for (;;) {
+      const std::size_t room = row.room + 1u;  // up to the row end
+      if (length < room) {
+        std::memset(row.write, pixel, length);
+        row.write += length;
+        row.room -= static_cast<uint32_t>(length);
+        return false;
+      }
+      std::memset(row.write, pixel, room);
+      length -= room;
+      if (hand_over(row)) return true;
+      if (length == 0) return false;
+    }
+  }
 
   bool copy(RowCursor& row, const uint8_t* source, std::size_t length) {
     for (;;) {
@@ -183,7 +271,10 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   //   no case of its own; any other code overwrites it;
   // - entries above next_free have length 0, so codes above the next free
   //   one fall out of the fast paths with the clear and end codes.
-  for (uint32_t root = 0; root < clear_code; ++root) suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
+  for (uint32_t root = 0; root < clear_code; ++root) {
+    suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
+    prefix[root] = static_cast<uint16_t>(single_colour | 1u);
+  }
   suffix[clear_code] = suffix[end_code] = 0;
 
   // Code bits taken from the data but not yet used, lowest first. Above the
@@ -202,7 +293,8 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // The slow paths work on a copy of the row cursor.
   auto put_string = [&](uint32_t walk) -> StackedString {
     RowCursor row{row_write, row_room};
-    const StackedString string = stack_path.put(row, walk);
+    StackedString string;
+    stack_path.put(row, walk, string);
     row_write = row.write;
     row_room = row.room;
     return string;
@@ -314,16 +406,40 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         row_write += length;
         row_room -= length;
       } else if (length - 1 < row_room) {
-        // Longer strings that end before the row does: straight into the
-        // row, last pixel first, along the prefix links.
-        uint8_t* out = row_write + length - 1;
-        uint32_t walk = code;
-        while (out != row_write) {
-          *out-- = static_cast<uint8_t>(suffix[walk]);
-          walk = prefix[walk];
+        // Longer strings that end before the row does: a fill for one
+        // colour, else straight into the row, last pixel first, along the
+        // prefix links down to a root or a string of one colour.
+        uint32_t link = prefix[code];
+        if (link & single_colour) {
+          first_pixel = entry & 0xFF;
+          fill_pixels(row_write, first_pixel, length);
+        } else {
+          uint8_t* out = row_write + length - 1;
+          uint32_t walk = code;
+          do {
+            *out-- = static_cast<uint8_t>(suffix[walk]);
+            walk = link;
+            link = prefix[walk];
+          } while (!(link & single_colour));
+          // The rest, up to out, is that string's pixel: one for a root.
+          first_pixel = suffix[walk] & 0xFF;
+          if (out == row_write) {
+            *out = static_cast<uint8_t>(first_pixel);
+            // Four equal pixels start the marks of a run. Read byte by byte:
+            // a word load of bytes just stored one by one would stall.
+            if (length == 4 && (entry & 0xFF) == first_pixel && row_write[1] == first_pixel &&
+                row_write[2] == first_pixel) {
+              prefix[code] = static_cast<uint16_t>(single_colour | 4u);
+            }
+          } else {
+            const auto rest = static_cast<std::size_t>(out - row_write) + 1;
+            fill_pixels(row_write, first_pixel, rest);
+            // One more pixel of a marked string's colour: marked too.
+            if (rest == length - 1 && (entry & 0xFF) == first_pixel) {
+              prefix[code] = static_cast<uint16_t>(single_colour | length);
+            }
+          }
         }
-        *out = static_cast<uint8_t>(walk);
-        first_pixel = walk & 0xFF;
         row_write += length;
         row_room -= length;
       } else {
@@ -342,8 +458,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         set_pixel(suffix, next_free, first_pixel);
         ++next_free;
         prefix[next_free] = static_cast<uint16_t>(code);
-        set_pixel(suffix, next_free, first_pixel);
-        set_length(suffix, next_free, length + 1);
+        start_entry(suffix, next_free, first_pixel, length + 1);
       } else if (next_free < table_size) {
         set_pixel(suffix, next_free, first_pixel);
         if (++next_free == threshold && width < max_width) {
@@ -354,8 +469,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
         }
         if (next_free < table_size) {
           prefix[next_free] = static_cast<uint16_t>(code);
-          set_pixel(suffix, next_free, first_pixel);
-          set_length(suffix, next_free, length + 1);
+          start_entry(suffix, next_free, first_pixel, length + 1);
         }
       }
     }

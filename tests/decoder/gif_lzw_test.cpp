@@ -262,5 +262,58 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
   }
 }
 
+// Flat art: rectangles of one colour, some rows long, on a background of
+// one colour, with a few stray pixels, so rows repeat and strings of one
+// colour grow past 255 pixels, cross row ends and end in other pixels.
+Bytes flat_pattern(uint16_t width, uint16_t height, unsigned colours, uint32_t seed) {
+  Bytes pixels(std::size_t{width} * height, 0);
+  uint32_t state = seed;
+  auto next = [&state](uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  for (int shape = 0; shape < 40; ++shape) {
+    const uint32_t left = next(width), top = next(height);
+    const uint32_t right = std::min<uint32_t>(width, left + 1 + next(width)), bottom = std::min<uint32_t>(height, top + 1 + next(height / 2 + 1));
+    const auto colour = static_cast<uint8_t>(next(colours));
+    for (uint32_t y = top; y < bottom; ++y) {
+      std::fill(pixels.begin() + y * width + left, pixels.begin() + y * width + right, colour);
+    }
+  }
+  for (std::size_t dot = 0; dot < pixels.size() / 200; ++dot) pixels[next(pixels.size())] = static_cast<uint8_t>(next(colours));
+  return pixels;
+}
+
+TEST(GifLzw, FlatPicturesRoundTrip) {
+  struct Case {
+    unsigned min_code_size;
+    uint16_t width, height;
+    bool clear_when_full;
+  } cases[] = {
+      {2, 1, 4000, true},   {2, 3, 1500, false}, {2, 7, 900, true},    {4, 320, 200, true},
+      {4, 320, 200, false}, {3, 61, 97, true},   {8, 472, 298, true},  {8, 1536, 30, false},
+      {5, 640, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height
+                                      << (c.clear_when_full ? "" : ", no clear codes"));
+    const Bytes pixels = flat_pattern(c.width, c.height, 1u << std::min(c.min_code_size, 8u), c.width + c.min_code_size);
+    GifFile gif = image_of(pixels, c.width, c.height, c.min_code_size);
+    gif.data = sub_blocks(lzw_encode(pixels, c.min_code_size, c.clear_when_full));
+    // Screen rows as wide as the picture (up to 320) and every row visible,
+    // so each pixel can be checked where it lands.
+    DecodeRig rig;
+    const int visible_width = std::min<int>(c.width, 320);
+    const int last_row = std::min(65536 / visible_width - 1, 32767);
+    rig.args.bytes_per_row = static_cast<uint16_t>(visible_width);
+    rig.args.screen_right = rig.args.clip_right = static_cast<int16_t>(visible_width - 1);
+    rig.args.screen_bottom = rig.args.clip_bottom = static_cast<int16_t>(last_row);
+    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    Window expected{};
+    place_on_screen(expected, pixels, c.width, c.height, 0, 0, visible_width, visible_width - 1, last_row);
+    EXPECT_EQ(rig.vga().linear, expected);
+  }
+}
+
 }  // namespace
 }  // namespace gif_test
