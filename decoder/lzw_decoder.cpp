@@ -20,8 +20,8 @@ constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies p
 // strings and for codes that stand for no string (clear, end, unused).
 constexpr uint32_t long_string = 255;
 // A prefix entry with bit 12 set stands for a string of one colour (the
-// entry's pixel), 1 to 4,091 pixels long: it holds that length instead of a
-// link, since such a string needs none. Roots are such strings of 1 pixel, so
+// entry's pixel), 1 to 4,093 pixels long (4096 - 4 + 1 with the smallest code
+// size): it holds that length instead of a link, since such a string needs none. Roots are such strings of 1 pixel, so
 // every walk along the links ends at a marked entry, and one that meets a
 // longer one fills the rest of its string with that pixel. Longer entries are
 // marked when their string is first written: four equal pixels, or one pixel
