@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "encode/planar_group.h"
+#include "encode/planar_row.h"
 #include "platform/replacing_file.h"
 
 namespace encode {
 namespace {
 
 constexpr int strip_rows = 16;
-constexpr int groups_per_band = screen::width / 8;   // 40
-constexpr int groups_per_row = 2 * groups_per_band;  // 80
+constexpr std::size_t band_bytes = screen::width / 8;  // 40 bytes of a plane block per band
 constexpr std::size_t plane_block_bytes = strip_row_bytes / 4;
 
 using StripBytes = std::array<uint8_t, strip_dat_bytes>;
@@ -20,17 +19,12 @@ using StripBytes = std::array<uint8_t, strip_dat_bytes>;
 void encode_strip(screen::ScreenSurface& surface, StripBytes& strip) {
   for (int r = 0; r < strip_rows; ++r) {
     uint8_t* row = strip.data() + static_cast<std::size_t>(r) * strip_row_bytes;
-    for (int g = 0; g < groups_per_row; ++g) {
-      // Groups 0..39 come from screen row r, groups 40..79 from row r + 17.
-      const int band_offset = g < groups_per_band ? 0 : strip_second_band;
-      const int x = 8 * (g % groups_per_band);
-      const int y = r + band_offset;
-      PixelGroup colours;
-      for (int k = 0; k < 8; ++k) colours[static_cast<std::size_t>(k)] = static_cast<float>(surface.read_pixel(x + k, y));
-      surface.draw_line(x, x + 7, y, strip_mark_colour);
-      const PlaneBytes planes = pack_group(colours);
-      for (std::size_t p = 0; p < planes.size(); ++p) row[p * plane_block_bytes + static_cast<std::size_t>(g)] = planes[p];
-    }
+    // Bytes 0..39 of each plane block come from screen row r, bytes 40..79
+    // from row r + 17; each row is marked in groups once it is read.
+    pack_planar_row(surface.row(r), row, plane_block_bytes);
+    surface.draw_row_in_groups(r, strip_mark_colour);
+    pack_planar_row(surface.row(r + strip_second_band), row + band_bytes, plane_block_bytes);
+    surface.draw_row_in_groups(r + strip_second_band, strip_mark_colour);
   }
 }
 
