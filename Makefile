@@ -15,7 +15,7 @@ ifeq ($(CI),true)
 endif
 
 BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
-                 libgif-dev libstb-dev libedit-dev libchafa-dev
+                 libgif-dev libstb-dev libedit-dev libchafa-dev libspng-dev
 TEST_PACKAGES  = $(BUILD_PACKAGES) tmux
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,13 @@ struct Preview : ::testing::Test {
     o.clock = [this] { return now; };
     return o;
   }
+
+  // A pixel changes, as a decode or a writer changes them, and the view hears of it.
+  void change(TerminalPreview& preview) {
+    vga->linear[static_cast<std::size_t>(changes++ % 64000)] ^= 1;
+    preview.picture_changed();
+  }
+  int changes = 0;
 
   // Everything written since the last call.
   std::string taken = {};
@@ -84,15 +93,18 @@ TEST_F(Preview, EntersTheAlternateScreenAndLeavesItWithTheCursorShown) {
 TEST_F(Preview, DrawsAtMostThirtyFramesASecondAndOnceMoreAtTheEndOfAStep) {
   TerminalPreview preview(*vga, options());
   preview.enter();
-  for (int row = 0; row < 200; ++row) preview.picture_changed();  // a decode within one instant
+  for (int row = 0; row < 200; ++row) change(preview);  // a decode within one instant
+  EXPECT_EQ(preview.frames_drawn(), 0u) << "the screen was only just cleared: the first frame waits an interval";
+  now += 34ms;
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 1u);
   now += 20ms;
-  preview.picture_changed();
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 1u) << "too soon for the next frame";
   now += 14ms;
-  preview.picture_changed();
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 2u);
-  preview.picture_changed();
+  change(preview);
   preview.flush();
   EXPECT_EQ(preview.frames_drawn(), 3u) << "a flush shows the last change at once";
   preview.flush();
@@ -102,24 +114,163 @@ TEST_F(Preview, DrawsAtMostThirtyFramesASecondAndOnceMoreAtTheEndOfAStep) {
 TEST_F(Preview, ASlowFrameSpacesOutTheNextSoDrawingTakesATenthOfTheTime) {
   TerminalPreview preview(*vga, options());
   preview.enter();
+  now += 300ms;  // the dialogue and the start of a decode
   draw_cost = 30ms;  // a slow build or a slow terminal
-  preview.picture_changed();
+  change(preview);
   ASSERT_EQ(preview.frames_drawn(), 1u);
   now += 200ms;
-  preview.picture_changed();
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 1u) << "30 ms of drawing buys 270 ms of conversion";
   now += 70ms;
-  preview.picture_changed();
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 2u);
-  preview.picture_changed();
+  change(preview);
   preview.flush();
   EXPECT_EQ(preview.frames_drawn(), 3u) << "the end of a step is still shown at once";
   draw_cost = {};
   now += 300ms;
-  preview.picture_changed();
+  change(preview);
   now += 34ms;
-  preview.picture_changed();
+  change(preview);
   EXPECT_EQ(preview.frames_drawn(), 5u) << "fast frames go back to 30 a second";
+}
+
+// Not even the frame at the end of a step may take the run past a third more
+// than its other time, start-up before the view included.
+TEST_F(Preview, NoFrameTakesDrawingPastAThirdOfTheRestOfTheRun) {
+  TerminalPreview::Options o = options();
+  o.run_before = 10ms;  // start-up and dialogue before the view was made
+  TerminalPreview preview(*vga, o);
+  preview.enter();
+  draw_cost = 6ms;
+  now += 2ms;
+  change(preview);
+  preview.flush();
+  ASSERT_EQ(preview.frames_drawn(), 1u) << "6 ms of drawing against 12 ms of run";
+  change(preview);
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 1u) << "12 ms against 12: too much, the change waits";
+  now += 32ms;
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "12 ms against 44: the waiting change is shown";
+
+  // A long run of changes, a step ending every 100 ms, frames of 10 ms: at
+  // no frame does the drawing exceed a third of the rest.
+  draw_cost = 10ms;
+  for (int ms = 0; ms < 3000; ++ms) {
+    now += 1ms;
+    change(preview);
+    if (ms % 100 == 99) preview.flush();
+    const auto run = now - (TerminalPreview::Clock::time_point{} - 10ms);
+    const auto drawing = 6ms * 2 + 10ms * static_cast<int>(preview.frames_drawn() - 2);
+    ASSERT_LE(drawing * 3, run - drawing) << "after " << ms << " ms, " << preview.frames_drawn() << " frames";
+  }
+  EXPECT_GE(preview.frames_drawn(), 30u) << "and it still shows the steps";
+}
+
+TEST_F(Preview, FramesAreMadeOnlyWhenTheScreenChanged) {
+  TerminalPreview preview(*vga, options());
+  preview.enter();
+  preview.flush();
+  ASSERT_EQ(preview.frames_drawn(), 1u);
+  output();
+
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 1u) << "told of a change that left every pixel as it was";
+  EXPECT_EQ(output(), "") << "and nothing written";
+
+  vga->linear[5] = 9;
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "a pixel changed";
+
+  vga->linear[5] = 0;
+  preview.picture_changed();
+  vga->linear[5] = 9;
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "changed and changed back before the frame";
+
+  vga->dac[9] = {1, 2, 3};
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 3u) << "a colour of the picture changed";
+
+  now += 1s;
+  preview.picture_changed();
+  EXPECT_EQ(preview.frames_drawn(), 3u) << "a due frame with nothing new is not made either";
+
+  std::raise(SIGWINCH);  // the same size again
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 3u);
+  window = {60, 20};
+  std::raise(SIGWINCH);
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 4u) << "a new size places the picture anew";
+
+  preview.leave();
+  preview.enter();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 5u) << "entering again clears the screen, so the picture is drawn again";
+}
+
+// The width and height in a PNG's header, from the first kitty chunk's base64.
+std::pair<int, int> kitty_png_size(std::string_view frame) {
+  constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::size_t data = frame.find(';', frame.find("\x1b_Ga=T")) + 1;
+  std::vector<uint8_t> bytes;
+  for (std::size_t i = data; i + 4 <= data + 32; i += 4) {
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 6) | static_cast<uint32_t>(digits.find(frame[i + k]));
+    for (int shift : {16, 8, 0}) bytes.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  const auto be32 = [&](std::size_t at) {
+    return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+// Image protocols get the picture at its own 320 x 200, or at the pixel size
+// of the cells it covers when that is smaller: never an upscaled copy.
+TEST_F(Preview, ImageProtocolsGetThePictureAtItsOwnSizeOrLess) {
+  const struct {
+    const char* term;
+    terminal::WindowSize window;
+    std::string size;       // "320x200": the image handed over
+    std::string placement;  // kitty: the cells it is scaled onto; sixel: where it starts
+  } cases[] = {
+      {"TERM=xterm-kitty", {100, 40, 1000, 800}, "320x200", "c=100,r=38"},
+      {"TERM=xterm-kitty", {200, 60, 2000, 1200}, "320x200", "c=157,r=59"},
+      {"TERM=xterm-kitty", {80, 24, 0, 0}, "320x200", "c=61,r=23"},  // no pixel size: cells of 10 x 20
+      {"TERM=xterm-kitty", {40, 12, 200, 120}, "145x110", "c=29,r=11"},
+      {"TERM=foot", {100, 40, 1000, 800}, "320x200", "\x1b[15;35H"},  // 32 x 10 cells, centred
+      {"TERM=foot", {200, 60, 2000, 1200}, "320x200", "\x1b[25;85H"},
+      {"TERM=foot", {40, 12, 200, 120}, "200x110", "\x1b[1;1H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.window.columns) + "x" + std::to_string(c.window.rows));
+    window = c.window;
+    TerminalPreview preview(*vga, options({c.term}));
+    preview.enter();
+    preview.flush();
+    const std::string frame = output();
+    ASSERT_EQ(preview.frames_drawn(), 1u);
+    EXPECT_NE(frame.find(c.placement), std::string::npos);
+    if (preview.capabilities().pixels == terminal::PixelMode::kitty) {
+      const auto [width, height] = kitty_png_size(frame);
+      EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), c.size);
+    } else {
+      ASSERT_EQ(preview.capabilities().pixels, terminal::PixelMode::sixels);
+      const std::size_t raster = frame.find("q\"1;1;");
+      ASSERT_NE(raster, std::string::npos);
+      std::string size = frame.substr(raster + 6, frame.find_first_not_of("0123456789;", raster + 6) - raster - 6);
+      size[size.find(';')] = 'x';
+      EXPECT_EQ(size, c.size);
+    }
+    preview.leave();
+    output();
+  }
 }
 
 TEST_F(Preview, RedrawsWhenTheWindowIsResized) {

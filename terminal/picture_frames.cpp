@@ -1,0 +1,351 @@
+#include "terminal/picture_frames.h"
+
+#include <spng.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace terminal {
+namespace {
+
+void append_number(std::string& out, int value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void append_cursor(std::string& out, int row, int column) {
+  out += "\x1b[";
+  append_number(out, row + 1);
+  out += ';';
+  append_number(out, column + 1);
+  out += 'H';
+}
+
+// ---- colours of symbols ----
+
+// The 16 colours as xterm shows them by default, for picking the nearest.
+constexpr std::array<Rgb, 16> ansi_colours{{
+    {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+    {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255}, {255, 0, 255}, {0, 255, 255},
+    {255, 255, 255},
+}};
+
+int distance(const Rgb& a, const Rgb& b) {
+  const int r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
+  return r * r + g * g + bl * bl;
+}
+
+int nearest_ansi(const Rgb& colour, int count) {
+  int best = 0;
+  for (int k = 1; k < count; ++k) {
+    if (distance(colour, ansi_colours[static_cast<std::size_t>(k)]) <
+        distance(colour, ansi_colours[static_cast<std::size_t>(best)]))
+      best = k;
+  }
+  return best;
+}
+
+// Colours 16..255 of a 256-colour terminal: the 6 x 6 x 6 cube, then 24 greys.
+int nearest_240(const Rgb& colour) {
+  constexpr int cube_levels[6] = {0, 95, 135, 175, 215, 255};
+  const auto cube_step = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  const int r = cube_step(colour.red), g = cube_step(colour.green), b = cube_step(colour.blue);
+  const Rgb cube{static_cast<uint8_t>(cube_levels[r]), static_cast<uint8_t>(cube_levels[g]),
+                 static_cast<uint8_t>(cube_levels[b])};
+  const int average = (colour.red + colour.green + colour.blue) / 3;
+  const int grey_step = average > 238 ? 23 : average < 8 ? 0 : (average - 3) / 10;
+  const auto grey_level = static_cast<uint8_t>(8 + 10 * grey_step);
+  const Rgb grey{grey_level, grey_level, grey_level};
+  return distance(colour, grey) < distance(colour, cube) ? 232 + grey_step : 16 + 36 * r + 6 * g + b;
+}
+
+// How a colour is asked of the terminal in `mode`: a number to compare for
+// changes, and the SGR parameters for a foreground or a background.
+struct TermColour {
+  uint32_t key;
+
+  static TermColour of(const Rgb& c, ColourMode mode) {
+    switch (mode) {
+      case ColourMode::truecolour: return {(1u << 24) | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue};
+      case ColourMode::indexed_240: return {static_cast<uint32_t>(nearest_240(c))};
+      case ColourMode::indexed_16: return {static_cast<uint32_t>(nearest_ansi(c, 16))};
+      case ColourMode::indexed_8:
+      case ColourMode::foreground_background: break;
+    }
+    return {static_cast<uint32_t>(nearest_ansi(c, 8))};
+  }
+
+  void append(std::string& out, bool background, ColourMode mode) const {
+    if (mode == ColourMode::truecolour) {
+      out += background ? "48;2;" : "38;2;";
+      append_number(out, static_cast<int>((key >> 16) & 0xFF));
+      out += ';';
+      append_number(out, static_cast<int>((key >> 8) & 0xFF));
+      out += ';';
+      append_number(out, static_cast<int>(key & 0xFF));
+    } else if (mode == ColourMode::indexed_240) {
+      out += background ? "48;5;" : "38;5;";
+      append_number(out, static_cast<int>(key));
+    } else {
+      // 30..37 and 90..97 for foregrounds, 40..47 and 100..107 for backgrounds.
+      const int base = (key < 8 ? 30 : 90 - 8) + (background ? 10 : 0);
+      append_number(out, base + static_cast<int>(key));
+    }
+  }
+  friend bool operator==(const TermColour&, const TermColour&) = default;
+};
+
+// Box averages of one band of sub-rows: columns [edge[c], edge[c + 1]) of rows [y0, y1).
+void average_boxes(const IndexedPicture& picture, const std::vector<int>& edges, int y0, int y1, std::vector<Rgb>& out) {
+  const std::size_t columns = edges.size() - 1;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const int x0 = edges[c], x1 = edges[c + 1];
+    uint32_t red = 0, green = 0, blue = 0;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
+      for (int x = x0; x < x1; ++x) {
+        const Rgb& colour = picture.palette[row[x]];
+        red += colour.red;
+        green += colour.green;
+        blue += colour.blue;
+      }
+    }
+    const auto count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+    out[c] = {static_cast<uint8_t>((red + count / 2) / count), static_cast<uint8_t>((green + count / 2) / count),
+              static_cast<uint8_t>((blue + count / 2) / count)};
+  }
+}
+
+// Edges of `cells` boxes over `length` pixels, each box at least one pixel wide.
+std::vector<int> box_edges(int cells, int length) {
+  std::vector<int> edges(static_cast<std::size_t>(cells) + 1);
+  for (int c = 0; c <= cells; ++c) edges[static_cast<std::size_t>(c)] = static_cast<int>(int64_t{c} * length / cells);
+  for (int c = 0; c < cells; ++c) {
+    auto& from = edges[static_cast<std::size_t>(c)];
+    auto& to = edges[static_cast<std::size_t>(c) + 1];
+    if (from >= length) from = length - 1;
+    if (to <= from) to = from + 1;
+  }
+  return edges;
+}
+
+// ---- kitty ----
+
+constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void append_base64(std::string& out, const uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 3 <= count; i += 3) {
+    const uint32_t v = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    const char quad[4] = {base64_digits[v >> 18], base64_digits[(v >> 12) & 63], base64_digits[(v >> 6) & 63],
+                          base64_digits[v & 63]};
+    out.append(quad, 4);
+  }
+  if (i < count) {
+    const uint32_t v = (uint32_t{bytes[i]} << 16) | (i + 1 < count ? uint32_t{bytes[i + 1]} << 8 : 0u);
+    out += base64_digits[v >> 18];
+    out += base64_digits[(v >> 12) & 63];
+    out += i + 1 < count ? base64_digits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+// Source column of each image column (and row of each image row): the
+// picture itself at 320 x 200, an even pick of its pixels when smaller.
+std::vector<int> picks(int image_length, int picture_length) {
+  std::vector<int> from(static_cast<std::size_t>(image_length));
+  for (int i = 0; i < image_length; ++i) from[static_cast<std::size_t>(i)] = i * picture_length / image_length;
+  return from;
+}
+
+}  // namespace
+
+void append_symbol_frame(std::string& out, const IndexedPicture& picture, const PictureFit& fit, ColourMode colours) {
+  const std::vector<int> x_edges = box_edges(fit.columns, picture_width);
+  const std::vector<int> y_edges = box_edges(2 * fit.rows, picture_height);
+  std::vector<Rgb> top(static_cast<std::size_t>(fit.columns)), bottom(top.size());
+  const bool coloured = colours != ColourMode::foreground_background;
+  // What the terminal has now; unknown at the start of the frame.
+  bool known = false;
+  TermColour fg{0}, bg{0};
+  out += "\x1b[0m";
+  for (int r = 0; r < fit.rows; ++r) {
+    const auto s = static_cast<std::size_t>(2 * r);
+    average_boxes(picture, x_edges, y_edges[s], y_edges[s + 1], top);
+    average_boxes(picture, x_edges, y_edges[s + 1], y_edges[s + 2], bottom);
+    append_cursor(out, fit.top + r, fit.left);
+    for (std::size_t c = 0; c < top.size(); ++c) {
+      if (!coloured) {
+        // Shades by brightness: blank, light, medium, dark shade, full block.
+        constexpr std::string_view shades[5] = {" ", "\u2591", "\u2592", "\u2593", "\u2588"};
+        const int light = (top[c].red + top[c].green + top[c].blue + bottom[c].red + bottom[c].green + bottom[c].blue);
+        out += shades[static_cast<std::size_t>(std::min(light * 5 / (6 * 256), 4))];
+        continue;
+      }
+      const TermColour want_fg = TermColour::of(top[c], colours);
+      const TermColour want_bg = TermColour::of(bottom[c], colours);
+      const bool new_fg = !known || !(want_fg == fg), new_bg = !known || !(want_bg == bg);
+      if (new_fg || new_bg) {
+        out += "\x1b[";
+        if (new_fg) want_fg.append(out, false, colours);
+        if (new_fg && new_bg) out += ';';
+        if (new_bg) want_bg.append(out, true, colours);
+        out += 'm';
+        fg = want_fg;
+        bg = want_bg;
+        known = true;
+      }
+      out += "\u2580";  // upper half block
+    }
+  }
+}
+
+ImageSize image_size_within(int width_px, int height_px) {
+  return {std::clamp(width_px, 1, picture_width), std::clamp(height_px, 1, picture_height)};
+}
+
+void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSize size) {
+  const std::vector<int> from_x = picks(size.width, picture_width);
+  const std::vector<int> from_y = picks(size.height, picture_height);
+  const auto pixel = [&](int x, int y) {
+    return picture.pixels[static_cast<std::size_t>(from_y[static_cast<std::size_t>(y)] * picture_width +
+                                                   from_x[static_cast<std::size_t>(x)])];
+  };
+
+  // Square pixels (raster attributes 1;1), a colour register per colour number used.
+  out += "\x1bP0;1;0q\"1;1;";
+  append_number(out, size.width);
+  out += ';';
+  append_number(out, size.height);
+  std::array<bool, 256> used{};
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x) used[pixel(x, y)] = true;
+  for (int c = 0; c < 256; ++c) {
+    if (!used[static_cast<std::size_t>(c)]) continue;
+    const Rgb& colour = picture.palette[static_cast<std::size_t>(c)];
+    out += '#';
+    append_number(out, c);
+    out += ";2;";
+    append_number(out, (colour.red * 100 + 127) / 255);
+    out += ';';
+    append_number(out, (colour.green * 100 + 127) / 255);
+    out += ';';
+    append_number(out, (colour.blue * 100 + 127) / 255);
+  }
+
+  // Each band of six rows: per colour in it, one line of sixels (bit k is
+  // row k of the band), runs of four or more repeated, empty tails left out.
+  std::array<int, 256> slot_of{};
+  std::vector<int> band_colours;
+  std::vector<uint8_t> bits;
+  for (int band_top = 0; band_top < size.height; band_top += 6) {
+    const int band_rows = std::min(6, size.height - band_top);
+    slot_of.fill(-1);
+    band_colours.clear();
+    bits.clear();
+    for (int k = 0; k < band_rows; ++k) {
+      for (int x = 0; x < size.width; ++x) {
+        const uint8_t c = pixel(x, band_top + k);
+        int& slot = slot_of[c];
+        if (slot < 0) {
+          slot = static_cast<int>(band_colours.size());
+          band_colours.push_back(c);
+          bits.resize(bits.size() + static_cast<std::size_t>(size.width), 0);
+        }
+        bits[static_cast<std::size_t>(slot * size.width + x)] |= static_cast<uint8_t>(1u << k);
+      }
+    }
+    for (std::size_t slot = 0; slot < band_colours.size(); ++slot) {
+      if (slot > 0) out += '$';  // back to the band's start for the next colour
+      out += '#';
+      append_number(out, band_colours[slot]);
+      const uint8_t* line = bits.data() + slot * static_cast<std::size_t>(size.width);
+      int end = size.width;
+      while (end > 0 && line[end - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int run = 1;
+        while (x + run < end && line[x + run] == line[x]) ++run;
+        const char sixel = static_cast<char>(63 + line[x]);
+        if (run >= 4) {
+          out += '!';
+          append_number(out, run);
+          out += sixel;
+        } else {
+          out.append(static_cast<std::size_t>(run), sixel);
+        }
+        x += run;
+      }
+    }
+    out += '-';  // next band
+  }
+  out += "\x1b\\";
+}
+
+bool append_kitty_frame(std::string& out, const IndexedPicture& picture, ImageSize size, int columns, int rows) {
+  // The picture's own pixels at its own size; an even pick of them when smaller.
+  std::vector<uint8_t> picked;
+  std::span<const uint8_t> indexes = picture.pixels;
+  if (size.width != picture_width || size.height != picture_height) {
+    const std::vector<int> from_x = picks(size.width, picture_width);
+    picked.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    uint8_t* to = picked.data();
+    for (int y : picks(size.height, picture_height)) {
+      const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
+      for (int x : from_x) *to++ = row[x];
+    }
+    indexes = picked;
+  }
+
+  // A palette PNG: a byte per pixel into deflate, and flat pictures shrink
+  // to a few kilobytes, so the terminal gets little to read. The quickest
+  // compression, without filters (measured: run-length only or a smaller
+  // match table cost more instructions on the game's pictures, not fewer).
+  spng_ctx* png = spng_ctx_new(SPNG_CTX_ENCODER);
+  if (png == nullptr) return false;
+  spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 1);
+  spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+  spng_ihdr header{};
+  header.width = static_cast<uint32_t>(size.width);
+  header.height = static_cast<uint32_t>(size.height);
+  header.bit_depth = 8;
+  header.color_type = SPNG_COLOR_TYPE_INDEXED;
+  spng_plte palette{};
+  palette.n_entries = 256;
+  for (std::size_t k = 0; k < 256; ++k) {
+    palette.entries[k] = {picture.palette[k].red, picture.palette[k].green, picture.palette[k].blue, 255};
+  }
+  std::size_t length = 0;
+  int error = spng_set_ihdr(png, &header);
+  if (error == 0) error = spng_set_plte(png, &palette);
+  if (error == 0) error = spng_encode_image(png, indexes.data(), indexes.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  uint8_t* encoded = error == 0 ? static_cast<uint8_t*>(spng_get_png_buffer(png, &length, &error)) : nullptr;
+  spng_ctx_free(png);
+  if (encoded == nullptr) return false;
+
+  // Scaled by the terminal onto the cells, the cursor left where it is, no
+  // replies; the data in chunks of 4096 base64 characters.
+  constexpr std::size_t chunk_bytes = 3072;
+  for (std::size_t at = 0; at < length; at += chunk_bytes) {
+    const bool last = at + chunk_bytes >= length;
+    out += "\x1b_G";
+    if (at == 0) {
+      out += "a=T,f=100,c=";
+      append_number(out, columns);
+      out += ",r=";
+      append_number(out, rows);
+      out += ",C=1,q=2,";
+    }
+    out += last ? "m=0;" : "m=1;";
+    append_base64(out, encoded + at, std::min(chunk_bytes, length - at));
+    out += "\x1b\\";
+  }
+  std::free(encoded);
+  return true;
+}
+
+}  // namespace terminal
