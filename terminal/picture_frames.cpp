@@ -27,6 +27,14 @@ void append_cursor(std::string& out, int row, int column) {
 
 // ---- colours of symbols ----
 
+// 0..999 in decimal at `p`; gives the end.
+char* put_decimal(char* p, uint32_t value) {
+  if (value >= 100) *p++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *p++ = static_cast<char>('0' + value / 10 % 10);
+  *p++ = static_cast<char>('0' + value % 10);
+  return p;
+}
+
 // The 16 colours as xterm shows them by default, for picking the nearest.
 constexpr std::array<Rgb, 16> ansi_colours{{
     {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
@@ -79,44 +87,61 @@ struct TermColour {
     return {static_cast<uint32_t>(nearest_ansi(c, 8))};
   }
 
-  void append(std::string& out, bool background, ColourMode mode) const {
+  // Writes the parameters at `p` (at most 16 characters); gives the end.
+  char* put(char* p, bool background, ColourMode mode) const {
     if (mode == ColourMode::truecolour) {
-      out += background ? "48;2;" : "38;2;";
-      append_number(out, static_cast<int>((key >> 16) & 0xFF));
-      out += ';';
-      append_number(out, static_cast<int>((key >> 8) & 0xFF));
-      out += ';';
-      append_number(out, static_cast<int>(key & 0xFF));
-    } else if (mode == ColourMode::indexed_240) {
-      out += background ? "48;5;" : "38;5;";
-      append_number(out, static_cast<int>(key));
-    } else {
-      // 30..37 and 90..97 for foregrounds, 40..47 and 100..107 for backgrounds.
-      const int base = (key < 8 ? 30 : 90 - 8) + (background ? 10 : 0);
-      append_number(out, base + static_cast<int>(key));
+      *p++ = background ? '4' : '3';
+      *p++ = '8';
+      *p++ = ';';
+      *p++ = '2';
+      *p++ = ';';
+      p = put_decimal(p, (key >> 16) & 0xFF);
+      *p++ = ';';
+      p = put_decimal(p, (key >> 8) & 0xFF);
+      *p++ = ';';
+      return put_decimal(p, key & 0xFF);
     }
+    if (mode == ColourMode::indexed_240) {
+      *p++ = background ? '4' : '3';
+      *p++ = '8';
+      *p++ = ';';
+      *p++ = '5';
+      *p++ = ';';
+      return put_decimal(p, key);
+    }
+    // 30..37 and 90..97 for foregrounds, 40..47 and 100..107 for backgrounds.
+    return put_decimal(p, (key < 8 ? 30 : 90 - 8) + (background ? 10 : 0) + key);
   }
   friend bool operator==(const TermColour&, const TermColour&) = default;
 };
 
-// Box averages of one band of sub-rows: columns [edge[c], edge[c + 1]) of rows [y0, y1).
-void average_boxes(const IndexedPicture& picture, const std::vector<int>& edges, int y0, int y1, std::vector<Rgb>& out) {
+// A colour's three levels in one word, 21 bits apart, so that one addition
+// sums all three: a box of up to 8,000 pixels cannot carry into the next.
+using PackedLevels = uint64_t;
+constexpr PackedLevels pack_levels(const Rgb& c) {
+  return PackedLevels{c.red} | (PackedLevels{c.green} << 21) | (PackedLevels{c.blue} << 42);
+}
+
+// Box averages of one band of sub-rows: columns [edge[c], edge[c + 1]) of
+// rows [y0, y1). The rows are summed per picture column first, then the
+// columns of each box.
+void average_boxes(const IndexedPicture& picture, const std::array<PackedLevels, 256>& levels,
+                   const std::vector<int>& edges, int y0, int y1, std::vector<Rgb>& out) {
+  std::array<PackedLevels, picture_width> column_sums{};
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
+    for (std::size_t x = 0; x < picture_width; ++x) column_sums[x] += levels[row[x]];
+  }
   const std::size_t columns = edges.size() - 1;
   for (std::size_t c = 0; c < columns; ++c) {
     const int x0 = edges[c], x1 = edges[c + 1];
-    uint32_t red = 0, green = 0, blue = 0;
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
-      for (int x = x0; x < x1; ++x) {
-        const Rgb& colour = picture.palette[row[x]];
-        red += colour.red;
-        green += colour.green;
-        blue += colour.blue;
-      }
-    }
+    PackedLevels sum = 0;
+    for (int x = x0; x < x1; ++x) sum += column_sums[static_cast<std::size_t>(x)];
     const auto count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
-    out[c] = {static_cast<uint8_t>((red + count / 2) / count), static_cast<uint8_t>((green + count / 2) / count),
-              static_cast<uint8_t>((blue + count / 2) / count)};
+    const auto average = [&](int shift) {
+      return static_cast<uint8_t>((((sum >> shift) & 0x1FFFFF) + count / 2) / count);
+    };
+    out[c] = {average(0), average(21), average(42)};
   }
 }
 
@@ -165,6 +190,8 @@ std::vector<int> picks(int image_length, int picture_length) {
 }  // namespace
 
 void append_symbol_frame(std::string& out, const IndexedPicture& picture, const PictureFit& fit, ColourMode colours) {
+  std::array<PackedLevels, 256> levels;
+  for (std::size_t k = 0; k < levels.size(); ++k) levels[k] = pack_levels(picture.palette[k]);
   const std::vector<int> x_edges = box_edges(fit.columns, picture_width);
   const std::vector<int> y_edges = box_edges(2 * fit.rows, picture_height);
   std::vector<Rgb> top(static_cast<std::size_t>(fit.columns)), bottom(top.size());
@@ -172,11 +199,13 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
   // What the terminal has now; unknown at the start of the frame.
   bool known = false;
   TermColour fg{0}, bg{0};
+  // Room for a cursor move and, per cell, two colours and the symbol.
+  out.reserve(out.size() + static_cast<std::size_t>(fit.rows) * (16 + static_cast<std::size_t>(fit.columns) * 40));
   out += "\x1b[0m";
   for (int r = 0; r < fit.rows; ++r) {
     const auto s = static_cast<std::size_t>(2 * r);
-    average_boxes(picture, x_edges, y_edges[s], y_edges[s + 1], top);
-    average_boxes(picture, x_edges, y_edges[s + 1], y_edges[s + 2], bottom);
+    average_boxes(picture, levels, x_edges, y_edges[s], y_edges[s + 1], top);
+    average_boxes(picture, levels, x_edges, y_edges[s + 1], y_edges[s + 2], bottom);
     append_cursor(out, fit.top + r, fit.left);
     for (std::size_t c = 0; c < top.size(); ++c) {
       if (!coloured) {
@@ -190,11 +219,15 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
       const TermColour want_bg = TermColour::of(bottom[c], colours);
       const bool new_fg = !known || !(want_fg == fg), new_bg = !known || !(want_bg == bg);
       if (new_fg || new_bg) {
-        out += "\x1b[";
-        if (new_fg) want_fg.append(out, false, colours);
-        if (new_fg && new_bg) out += ';';
-        if (new_bg) want_bg.append(out, true, colours);
-        out += 'm';
+        char sgr[48];
+        char* p = sgr;
+        *p++ = '\x1b';
+        *p++ = '[';
+        if (new_fg) p = want_fg.put(p, false, colours);
+        if (new_fg && new_bg) *p++ = ';';
+        if (new_bg) p = want_bg.put(p, true, colours);
+        *p++ = 'm';
+        out.append(sgr, static_cast<std::size_t>(p - sgr));
         fg = want_fg;
         bg = want_bg;
         known = true;
@@ -208,13 +241,24 @@ ImageSize image_size_within(int width_px, int height_px) {
   return {std::clamp(width_px, 1, picture_width), std::clamp(height_px, 1, picture_height)};
 }
 
-void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSize size) {
+// The picture's own pixels at `size`: the picture itself at 320 x 200, else
+// an even pick of them copied into `picked`.
+std::span<const uint8_t> pixels_at(const IndexedPicture& picture, ImageSize size, std::vector<uint8_t>& picked) {
+  if (size.width == picture_width && size.height == picture_height) return picture.pixels;
   const std::vector<int> from_x = picks(size.width, picture_width);
-  const std::vector<int> from_y = picks(size.height, picture_height);
-  const auto pixel = [&](int x, int y) {
-    return picture.pixels[static_cast<std::size_t>(from_y[static_cast<std::size_t>(y)] * picture_width +
-                                                   from_x[static_cast<std::size_t>(x)])];
-  };
+  picked.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  uint8_t* to = picked.data();
+  for (int y : picks(size.height, picture_height)) {
+    const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
+    for (int x : from_x) *to++ = row[x];
+  }
+  return picked;
+}
+
+void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSize size) {
+  std::vector<uint8_t> picked;
+  const std::span<const uint8_t> pixels = pixels_at(picture, size, picked);
+  const auto width = static_cast<std::size_t>(size.width);
 
   // Square pixels (raster attributes 1;1), a colour register per colour number used.
   out += "\x1bP0;1;0q\"1;1;";
@@ -222,8 +266,7 @@ void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSi
   out += ';';
   append_number(out, size.height);
   std::array<bool, 256> used{};
-  for (int y = 0; y < size.height; ++y)
-    for (int x = 0; x < size.width; ++x) used[pixel(x, y)] = true;
+  for (const uint8_t c : pixels) used[c] = true;
   for (int c = 0; c < 256; ++c) {
     if (!used[static_cast<std::size_t>(c)]) continue;
     const Rgb& colour = picture.palette[static_cast<std::size_t>(c)];
@@ -239,43 +282,46 @@ void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSi
 
   // Each band of six rows: per colour in it, one line of sixels (bit k is
   // row k of the band), runs of four or more repeated, empty tails left out.
-  std::array<int, 256> slot_of{};
-  std::vector<int> band_colours;
-  std::vector<uint8_t> bits;
+  std::array<int16_t, 256> slot_of;
+  std::vector<uint8_t> band_colours;
+  std::vector<uint8_t> bits;  // a line of `width` sixels per colour of the band
+  char run_text[8];
   for (int band_top = 0; band_top < size.height; band_top += 6) {
     const int band_rows = std::min(6, size.height - band_top);
     slot_of.fill(-1);
     band_colours.clear();
-    bits.clear();
     for (int k = 0; k < band_rows; ++k) {
-      for (int x = 0; x < size.width; ++x) {
-        const uint8_t c = pixel(x, band_top + k);
-        int& slot = slot_of[c];
-        if (slot < 0) {
-          slot = static_cast<int>(band_colours.size());
+      const uint8_t* row = pixels.data() + static_cast<std::size_t>(band_top + k) * width;
+      const auto bit = static_cast<uint8_t>(1u << k);
+      for (std::size_t x = 0; x < width; ++x) {
+        const uint8_t c = row[x];
+        if (slot_of[c] < 0) {
+          slot_of[c] = static_cast<int16_t>(band_colours.size());
           band_colours.push_back(c);
-          bits.resize(bits.size() + static_cast<std::size_t>(size.width), 0);
+          if (bits.size() < band_colours.size() * width) bits.resize(band_colours.size() * width);
+          std::fill_n(bits.begin() + static_cast<std::ptrdiff_t>((band_colours.size() - 1) * width), width, 0);
         }
-        bits[static_cast<std::size_t>(slot * size.width + x)] |= static_cast<uint8_t>(1u << k);
+        bits[static_cast<std::size_t>(slot_of[c]) * width + x] |= bit;
       }
     }
     for (std::size_t slot = 0; slot < band_colours.size(); ++slot) {
       if (slot > 0) out += '$';  // back to the band's start for the next colour
       out += '#';
       append_number(out, band_colours[slot]);
-      const uint8_t* line = bits.data() + slot * static_cast<std::size_t>(size.width);
-      int end = size.width;
+      const uint8_t* line = bits.data() + slot * width;
+      std::size_t end = width;
       while (end > 0 && line[end - 1] == 0) --end;
-      for (int x = 0; x < end;) {
-        int run = 1;
+      for (std::size_t x = 0; x < end;) {
+        std::size_t run = 1;
         while (x + run < end && line[x + run] == line[x]) ++run;
         const char sixel = static_cast<char>(63 + line[x]);
         if (run >= 4) {
-          out += '!';
-          append_number(out, run);
-          out += sixel;
+          run_text[0] = '!';
+          char* p = put_decimal(run_text + 1, static_cast<uint32_t>(run));
+          *p++ = sixel;
+          out.append(run_text, static_cast<std::size_t>(p - run_text));
         } else {
-          out.append(static_cast<std::size_t>(run), sixel);
+          out.append(run, sixel);
         }
         x += run;
       }
@@ -286,19 +332,8 @@ void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSi
 }
 
 bool append_kitty_frame(std::string& out, const IndexedPicture& picture, ImageSize size, int columns, int rows) {
-  // The picture's own pixels at its own size; an even pick of them when smaller.
   std::vector<uint8_t> picked;
-  std::span<const uint8_t> indexes = picture.pixels;
-  if (size.width != picture_width || size.height != picture_height) {
-    const std::vector<int> from_x = picks(size.width, picture_width);
-    picked.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    uint8_t* to = picked.data();
-    for (int y : picks(size.height, picture_height)) {
-      const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
-      for (int x : from_x) *to++ = row[x];
-    }
-    indexes = picked;
-  }
+  const std::span<const uint8_t> indexes = pixels_at(picture, size, picked);
 
   // A palette PNG: a byte per pixel into deflate, and flat pictures shrink
   // to a few kilobytes, so the terminal gets little to read. The quickest
