@@ -70,7 +70,7 @@ Run run_once(const Terminal& terminal, bool view, const std::string& folder, con
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execv(args[0], args.data());
+    execvp(args[0], args.data());
     _exit(127);
   }
   ::close(input);
@@ -104,7 +104,7 @@ long long instructions(const Terminal& terminal, bool view, const std::string& f
   const int fd = mkstemp(out_file);
   if (fd < 0) return 0;
   ::close(fd);
-  std::vector<std::string> wrapped = {"/usr/bin/valgrind", "--tool=callgrind", std::string("--callgrind-out-file=") + out_file};
+  std::vector<std::string> wrapped = {"valgrind", "--tool=callgrind", std::string("--callgrind-out-file=") + out_file};
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
   const Run run = run_once(terminal, view, folder, answers, wrapped);
   long long total = 0;
