@@ -115,6 +115,11 @@ struct TermColour {
   friend bool operator==(const TermColour&, const TermColour&) = default;
 };
 
+// Pixels [from, to) of a row or column of the picture: what one cell covers.
+struct Box {
+  int from = 0, to = 1;
+};
+
 // A colour's three levels in one word, 21 bits apart, so that one addition
 // sums all three: a box of up to 8,000 pixels cannot carry into the next.
 using PackedLevels = uint64_t;
@@ -122,22 +127,19 @@ constexpr PackedLevels pack_levels(const Rgb& c) {
   return PackedLevels{c.red} | (PackedLevels{c.green} << 21) | (PackedLevels{c.blue} << 42);
 }
 
-// Box averages of one band of sub-rows: columns [edge[c], edge[c + 1]) of
-// rows [y0, y1). The rows are summed per picture column first, then the
-// columns of each box.
+// Averages of the boxes `columns` within the rows of `rows`. The rows are
+// summed per picture column first, then the columns of each box.
 void average_boxes(const IndexedPicture& picture, const std::array<PackedLevels, 256>& levels,
-                   const std::vector<int>& edges, int y0, int y1, std::vector<Rgb>& out) {
+                   const std::vector<Box>& columns, Box rows, std::vector<Rgb>& out) {
   std::array<PackedLevels, picture_width> column_sums{};
-  for (int y = y0; y < y1; ++y) {
+  for (int y = rows.from; y < rows.to; ++y) {
     const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture_width;
     for (std::size_t x = 0; x < picture_width; ++x) column_sums[x] += levels[row[x]];
   }
-  const std::size_t columns = edges.size() - 1;
-  for (std::size_t c = 0; c < columns; ++c) {
-    const int x0 = edges[c], x1 = edges[c + 1];
+  for (std::size_t c = 0; c < columns.size(); ++c) {
     PackedLevels sum = 0;
-    for (int x = x0; x < x1; ++x) sum += column_sums[static_cast<std::size_t>(x)];
-    const auto count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+    for (int x = columns[c].from; x < columns[c].to; ++x) sum += column_sums[static_cast<std::size_t>(x)];
+    const auto count = static_cast<uint32_t>((columns[c].to - columns[c].from) * (rows.to - rows.from));
     const auto average = [&](int shift) {
       return static_cast<uint8_t>((((sum >> shift) & 0x1FFFFF) + count / 2) / count);
     };
@@ -145,17 +147,16 @@ void average_boxes(const IndexedPicture& picture, const std::array<PackedLevels,
   }
 }
 
-// Edges of `cells` boxes over `length` pixels, each box at least one pixel wide.
-std::vector<int> box_edges(int cells, int length) {
-  std::vector<int> edges(static_cast<std::size_t>(cells) + 1);
-  for (int c = 0; c <= cells; ++c) edges[static_cast<std::size_t>(c)] = static_cast<int>(int64_t{c} * length / cells);
+// `cells` boxes over `length` pixels, each of them at least one pixel: where
+// there are more cells than pixels, neighbours share a pixel.
+std::vector<Box> boxes_over(int cells, int length) {
+  std::vector<Box> boxes(static_cast<std::size_t>(cells));
   for (int c = 0; c < cells; ++c) {
-    auto& from = edges[static_cast<std::size_t>(c)];
-    auto& to = edges[static_cast<std::size_t>(c) + 1];
-    if (from >= length) from = length - 1;
-    if (to <= from) to = from + 1;
+    const int from = std::min(static_cast<int>(int64_t{c} * length / cells), length - 1);
+    const int to = std::max(from + 1, static_cast<int>(int64_t{c + 1} * length / cells));
+    boxes[static_cast<std::size_t>(c)] = {from, to};
   }
-  return edges;
+  return boxes;
 }
 
 // ---- kitty ----
@@ -192,8 +193,8 @@ std::vector<int> picks(int image_length, int picture_length) {
 void append_symbol_frame(std::string& out, const IndexedPicture& picture, const PictureFit& fit, ColourMode colours) {
   std::array<PackedLevels, 256> levels;
   for (std::size_t k = 0; k < levels.size(); ++k) levels[k] = pack_levels(picture.palette[k]);
-  const std::vector<int> x_edges = box_edges(fit.columns, picture_width);
-  const std::vector<int> y_edges = box_edges(2 * fit.rows, picture_height);
+  const std::vector<Box> columns = boxes_over(fit.columns, picture_width);
+  const std::vector<Box> half_rows = boxes_over(2 * fit.rows, picture_height);
   std::vector<Rgb> top(static_cast<std::size_t>(fit.columns)), bottom(top.size());
   const bool coloured = colours != ColourMode::foreground_background;
   // What the terminal has now; unknown at the start of the frame.
@@ -204,8 +205,8 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
   out += "\x1b[0m";
   for (int r = 0; r < fit.rows; ++r) {
     const auto s = static_cast<std::size_t>(2 * r);
-    average_boxes(picture, levels, x_edges, y_edges[s], y_edges[s + 1], top);
-    average_boxes(picture, levels, x_edges, y_edges[s + 1], y_edges[s + 2], bottom);
+    average_boxes(picture, levels, columns, half_rows[s], top);
+    average_boxes(picture, levels, columns, half_rows[s + 1], bottom);
     append_cursor(out, fit.top + r, fit.left);
     for (std::size_t c = 0; c < top.size(); ++c) {
       if (!coloured) {

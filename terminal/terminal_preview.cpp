@@ -112,28 +112,28 @@ void TerminalPreview::picture_changed() {
   dirty_ = true;
   const Clock::time_point started = now();
   if (started < next_frame_) return;
-  draw_from(started);
+  draw_from(started, during_step);
 }
 
 void TerminalPreview::flush() {
   if (!showing_) return;
   if (!dirty_ && !resize_pending) return;
-  draw_from(now());
+  draw_from(now(), step_end);
 }
 
 TerminalPreview::Clock::time_point TerminalPreview::now() const {
   return options_.clock ? options_.clock() : Clock::now();
 }
 
-bool TerminalPreview::affordable(Clock::time_point at) const {
+bool TerminalPreview::affordable(Clock::time_point at, Share share) const {
   const Clock::duration other = (at - origin_) - drawing_;
-  return (drawing_ + last_cost_) * other_time_per_draw_time <= other;
+  return (drawing_ + last_cost_) * share.other <= other * share.drawing;
 }
 
-void TerminalPreview::draw_from(Clock::time_point started) {
-  if (!affordable(started)) {
+void TerminalPreview::draw_from(Clock::time_point started, Share share) {
+  if (!affordable(started, share)) {
     // Not before the run has done enough else; the change stays noted.
-    next_frame_ = std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_) * other_time_per_draw_time);
+    next_frame_ = std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_) * share.other / share.drawing);
     return;
   }
   const bool drew = draw();

@@ -77,15 +77,21 @@ class TerminalPreview final : public vga::DisplayObserver {
   static constexpr int wait_per_draw_time = 9;
   // No frame at all, not the first and not the one at the end of a step, is
   // made unless all drawing, this frame included (guessed to cost what the
-  // last one did), stays within a third of the run's other time since the
-  // view was made: the view never makes a run more than 4/3 as long.
-  static constexpr int other_time_per_draw_time = 3;
+  // last one did), stays within a share of the rest of the run: a third for
+  // frames during a step, two fifths for the frame that shows a step's end.
+  // So the view never makes a run more than 1.4 times as long.
+  struct Share {
+    int drawing;  // drawing time may be at most drawing / other of the other time
+    int other;
+  };
+  static constexpr Share during_step = {1, 3};
+  static constexpr Share step_end = {2, 5};
 
  private:
   struct Shown;
   // Draws when the run can afford it, and schedules the next frame after what this one cost.
-  void draw_from(Clock::time_point started);
-  bool affordable(Clock::time_point at) const;
+  void draw_from(Clock::time_point started, Share share);
+  bool affordable(Clock::time_point at, Share share) const;
   // Makes and writes a frame unless the terminal already shows this picture; true when it did.
   bool draw();
   Clock::time_point now() const;

@@ -135,12 +135,14 @@ TEST_F(Preview, ASlowFrameSpacesOutTheNextSoDrawingTakesATenthOfTheTime) {
   EXPECT_EQ(preview.frames_drawn(), 5u) << "fast frames go back to 30 a second";
 }
 
-// Not even the frame at the end of a step may take the run past a third more
-// than its other time, start-up before the view included.
-TEST_F(Preview, NoFrameTakesDrawingPastAThirdOfTheRestOfTheRun) {
+// Not even the frame at the end of a step may take drawing past two fifths of
+// the rest of the run (start-up before the view included), nor a frame
+// during a step past a third.
+TEST_F(Preview, NoFrameTakesDrawingPastItsShareOfTheRestOfTheRun) {
   TerminalPreview::Options o = options();
   o.run_before = 10ms;  // start-up and dialogue before the view was made
   TerminalPreview preview(*vga, o);
+  const auto started = TerminalPreview::Clock::time_point{} - 10ms;
   preview.enter();
   draw_cost = 6ms;
   now += 2ms;
@@ -154,18 +156,26 @@ TEST_F(Preview, NoFrameTakesDrawingPastAThirdOfTheRestOfTheRun) {
   preview.flush();
   EXPECT_EQ(preview.frames_drawn(), 2u) << "12 ms against 44: the waiting change is shown";
 
-  // A long run of changes, a step ending every 100 ms, frames of 10 ms: at
-  // no frame does the drawing exceed a third of the rest.
+  // Changes every millisecond, frames of 10 ms: frames during the step keep
+  // drawing within a third of the rest...
   draw_cost = 10ms;
-  for (int ms = 0; ms < 3000; ++ms) {
+  for (int ms = 0; ms < 2000; ++ms) {
     now += 1ms;
     change(preview);
-    if (ms % 100 == 99) preview.flush();
-    const auto run = now - (TerminalPreview::Clock::time_point{} - 10ms);
     const auto drawing = 6ms * 2 + 10ms * static_cast<int>(preview.frames_drawn() - 2);
-    ASSERT_LE(drawing * 3, run - drawing) << "after " << ms << " ms, " << preview.frames_drawn() << " frames";
+    ASSERT_LE(drawing * 3, (now - started) - drawing) << "after " << ms << " ms";
   }
-  EXPECT_GE(preview.frames_drawn(), 30u) << "and it still shows the steps";
+  const unsigned during = preview.frames_drawn();
+  EXPECT_GE(during, 20u) << "and still show the step, a frame every 100 ms";
+  // ...and with a step ending every 10 ms, within two fifths.
+  for (int ms = 0; ms < 2000; ++ms) {
+    now += 1ms;
+    change(preview);
+    if (ms % 10 == 9) preview.flush();
+    const auto drawing = 6ms * 2 + 10ms * static_cast<int>(preview.frames_drawn() - 2);
+    ASSERT_LE(drawing * 5, ((now - started) - drawing) * 2) << "after " << ms << " ms";
+  }
+  EXPECT_GT(preview.frames_drawn(), 2 * during) << "the ends of steps get the larger share";
 }
 
 TEST_F(Preview, FramesAreMadeOnlyWhenTheScreenChanged) {
@@ -270,6 +280,46 @@ TEST_F(Preview, ImageProtocolsGetThePictureAtItsOwnSizeOrLess) {
     }
     preview.leave();
     output();
+  }
+}
+
+// Every cursor move of a frame, as (row, column), 1-based.
+std::vector<std::pair<int, int>> cursor_moves(const std::string& frame) {
+  std::vector<std::pair<int, int>> moves;
+  for (std::size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    int row = 0, column = 0;
+    char end = 0;
+    if (std::sscanf(frame.c_str() + at + 2, "%d;%d%c", &row, &column, &end) == 3 && end == 'H') {
+      moves.emplace_back(row, column);
+    }
+  }
+  return moves;
+}
+
+TEST_F(Preview, OddWindowSizesKeepTheFrameInsideTheWindow) {
+  vga->linear.fill(3);
+  const terminal::WindowSize windows[] = {
+      {1, 1, 0, 0}, {1, 2, 3, 4}, {2, 1, 20, 10}, {500, 300, 5000, 6000}, {3, 200, 30, 4000}, {400, 2, 4000, 40}};
+  for (const char* term : {"TERM=xterm-256color", "TERM=foot", "TERM=xterm-kitty"}) {
+    for (const terminal::WindowSize& w : windows) {
+      SCOPED_TRACE(std::string(term) + " " + std::to_string(w.columns) + "x" + std::to_string(w.rows));
+      window = w;
+      TerminalPreview preview(*vga, options({term}));
+      preview.enter();
+      preview.flush();
+      const std::string frame = output();
+      EXPECT_EQ(preview.frames_drawn(), 1u);
+      const auto moves = cursor_moves(frame);
+      ASSERT_FALSE(moves.empty());
+      for (const auto& [row, column] : moves) {
+        EXPECT_GE(row, 1);
+        EXPECT_LE(row, std::max(w.rows - (preview.capabilities().pixels == terminal::PixelMode::symbols ? 0 : 1), 1));
+        EXPECT_GE(column, 1);
+        EXPECT_LE(column, w.columns);
+      }
+      preview.leave();
+      output();
+    }
   }
 }
 
