@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -159,6 +160,12 @@ std::vector<Box> boxes_over(int cells, int length) {
   return boxes;
 }
 
+// True when every pixel has the same colour number, as the screen has after
+// a writer has marked it: such frames are made without looking at each pixel.
+bool one_colour(std::span<const uint8_t> pixels) {
+  return pixels.size() < 2 || std::memcmp(pixels.data(), pixels.data() + 1, pixels.size() - 1) == 0;
+}
+
 // ---- kitty ----
 
 constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -198,15 +205,25 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
   std::vector<Rgb> top(static_cast<std::size_t>(fit.columns)), bottom(top.size());
   const bool coloured = colours != ColourMode::foreground_background;
   // What the terminal has now; unknown at the start of the frame.
-  bool known = false;
+  bool fg_known = false, bg_known = false;
   TermColour fg{0}, bg{0};
   // Room for a cursor move and, per cell, two colours and the symbol.
   out.reserve(out.size() + static_cast<std::size_t>(fit.rows) * (16 + static_cast<std::size_t>(fit.columns) * 40));
   out += "\x1b[0m";
+  const bool flat = one_colour(picture.pixels);
+  if (flat) {
+    std::fill(top.begin(), top.end(), picture.palette[picture.pixels[0]]);
+    std::fill(bottom.begin(), bottom.end(), top[0]);
+  }
+  // The terminal colours of the last cell's averages: flat art repeats them.
+  Rgb last_top{}, last_bottom{};
+  TermColour last_fg = TermColour::of(last_top, colours), last_bg = last_fg;
   for (int r = 0; r < fit.rows; ++r) {
     const auto s = static_cast<std::size_t>(2 * r);
-    average_boxes(picture, levels, columns, half_rows[s], top);
-    average_boxes(picture, levels, columns, half_rows[s + 1], bottom);
+    if (!flat) {
+      average_boxes(picture, levels, columns, half_rows[s], top);
+      average_boxes(picture, levels, columns, half_rows[s + 1], bottom);
+    }
     append_cursor(out, fit.top + r, fit.left);
     for (std::size_t c = 0; c < top.size(); ++c) {
       if (!coloured) {
@@ -216,9 +233,20 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
         out += shades[static_cast<std::size_t>(std::min(light * 5 / (6 * 256), 4))];
         continue;
       }
-      const TermColour want_fg = TermColour::of(top[c], colours);
-      const TermColour want_bg = TermColour::of(bottom[c], colours);
-      const bool new_fg = !known || !(want_fg == fg), new_bg = !known || !(want_bg == bg);
+      if (!(top[c] == last_top)) {
+        last_top = top[c];
+        last_fg = TermColour::of(last_top, colours);
+      }
+      if (!(bottom[c] == last_bottom)) {
+        last_bottom = bottom[c];
+        last_bg = TermColour::of(last_bottom, colours);
+      }
+      const TermColour want_fg = last_fg;
+      const TermColour want_bg = last_bg;
+      // A cell of one colour is a blank on it: a byte instead of three, and
+      // whatever the foreground is, it can stay.
+      const bool blank = want_fg == want_bg;
+      const bool new_fg = !blank && !(fg_known && want_fg == fg), new_bg = !(bg_known && want_bg == bg);
       if (new_fg || new_bg) {
         char sgr[48];
         char* p = sgr;
@@ -229,11 +257,18 @@ void append_symbol_frame(std::string& out, const IndexedPicture& picture, const 
         if (new_bg) p = want_bg.put(p, true, colours);
         *p++ = 'm';
         out.append(sgr, static_cast<std::size_t>(p - sgr));
-        fg = want_fg;
+        if (new_fg) {
+          fg = want_fg;
+          fg_known = true;
+        }
         bg = want_bg;
-        known = true;
+        bg_known = true;
       }
-      out += "\u2580";  // upper half block
+      if (blank) {
+        out += ' ';
+      } else {
+        out += "\u2580";  // upper half block
+      }
     }
   }
 }
@@ -287,8 +322,20 @@ void append_sixel_frame(std::string& out, const IndexedPicture& picture, ImageSi
   std::vector<uint8_t> band_colours;
   std::vector<uint8_t> bits;  // a line of `width` sixels per colour of the band
   char run_text[8];
+  const bool flat = one_colour(pixels);
   for (int band_top = 0; band_top < size.height; band_top += 6) {
     const int band_rows = std::min(6, size.height - band_top);
+    if (flat) {
+      // One colour: one run per band.
+      out += '#';
+      append_number(out, pixels[0]);
+      run_text[0] = '!';
+      char* p = put_decimal(run_text + 1, static_cast<uint32_t>(size.width));
+      *p++ = static_cast<char>(63 + (1 << band_rows) - 1);
+      out.append(run_text, static_cast<std::size_t>(p - run_text));
+      out += '-';
+      continue;
+    }
     slot_of.fill(-1);
     band_colours.clear();
     for (int k = 0; k < band_rows; ++k) {

@@ -31,9 +31,10 @@ struct IndexedPicture {
 
 // Cells of `fit`, row by row, each row placed with a cursor move (nothing
 // ever scrolls): an upper half block whose foreground is the box average of
-// the top half of the cell and whose background is that of the bottom half.
-// Colours are set only where they change. Without colours the cell is a
-// shade by its brightness.
+// the top half of the cell and whose background is that of the bottom half,
+// or a blank on the background where both are the same colour. Colours are
+// set only where they change. Without colours the cell is a shade by its
+// brightness.
 void append_symbol_frame(std::string& out, const IndexedPicture& picture, const PictureFit& fit, ColourMode colours);
 
 // The pixel size an image protocol gets: the picture's own 320 x 200, or

@@ -77,15 +77,17 @@ class TerminalPreview final : public vga::DisplayObserver {
   static constexpr int wait_per_draw_time = 9;
   // No frame at all, not the first and not the one at the end of a step, is
   // made unless all drawing, this frame included (guessed to cost what the
-  // last one did), stays within a share of the rest of the run: a third for
-  // frames during a step, two fifths for the frame that shows a step's end.
-  // So the view never makes a run more than 1.4 times as long.
+  // last one did), stays within a share of the rest of the run: a fifth for
+  // frames during a step, a quarter for the frame that shows a step's end.
+  // So frames make a run at most a quarter longer, well within the half that
+  // is the most the view may add: what the terminal and the kernel spend on
+  // a frame's bytes, and the view's own bookkeeping, are not seen here.
   struct Share {
     int drawing;  // drawing time may be at most drawing / other of the other time
     int other;
   };
-  static constexpr Share during_step = {1, 3};
-  static constexpr Share step_end = {2, 5};
+  static constexpr Share during_step = {1, 5};
+  static constexpr Share step_end = {1, 4};
 
  private:
   struct Shown;

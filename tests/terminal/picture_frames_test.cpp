@@ -113,25 +113,29 @@ TEST(ImageSize, ThePicturesOwnSizeOrLessNeverMore) {
 }
 
 TEST(SixelFrame, DecodesBackToThePictureInItsColours) {
-  const Picture picture;
-  for (const ImageSize size : {ImageSize{320, 200}, ImageSize{145, 110}, ImageSize{1, 1}}) {
-    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    std::string out;
-    terminal::append_sixel_frame(out, picture.view(), size);
-    ASSERT_EQ(out.rfind("\x1bP", 0), 0u);
-    ASSERT_EQ(out.substr(out.size() - 2), "\x1b\\");
-    const SixelImage image = decode_sixel(out);
-    ASSERT_EQ(image.width, size.width);
-    ASSERT_EQ(image.height, size.height);
-    for (int y = 0; y < size.height; ++y) {
-      for (int x = 0; x < size.width; ++x) {
-        const int shown = image.pixels[static_cast<std::size_t>(y * size.width + x)];
-        ASSERT_EQ(shown, picture.picked(size, x, y)) << x << "," << y;
-        ASSERT_TRUE(image.defined[static_cast<std::size_t>(shown)]) << "register " << shown;
-        const Rgb& rgb = picture.palette[static_cast<std::size_t>(shown)];
-        const std::array<int, 3> percent = {(rgb.red * 100 + 127) / 255, (rgb.green * 100 + 127) / 255,
-                                            (rgb.blue * 100 + 127) / 255};
-        ASSERT_EQ(image.registers[static_cast<std::size_t>(shown)], percent) << "register " << shown;
+  Picture flat;  // as a writer leaves the screen
+  std::fill(flat.pixels.begin(), flat.pixels.end(), 2);
+  for (const Picture& picture : {Picture{}, flat}) {
+    for (const ImageSize size : {ImageSize{320, 200}, ImageSize{145, 110}, ImageSize{1, 1}}) {
+      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   (picture.pixels[0] == 2 ? ", one colour" : ""));
+      std::string out;
+      terminal::append_sixel_frame(out, picture.view(), size);
+      ASSERT_EQ(out.rfind("\x1bP", 0), 0u);
+      ASSERT_EQ(out.substr(out.size() - 2), "\x1b\\");
+      const SixelImage image = decode_sixel(out);
+      ASSERT_EQ(image.width, size.width);
+      ASSERT_EQ(image.height, size.height);
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+          const int shown = image.pixels[static_cast<std::size_t>(y * size.width + x)];
+          ASSERT_EQ(shown, picture.picked(size, x, y)) << x << "," << y;
+          ASSERT_TRUE(image.defined[static_cast<std::size_t>(shown)]) << "register " << shown;
+          const Rgb& rgb = picture.palette[static_cast<std::size_t>(shown)];
+          const std::array<int, 3> percent = {(rgb.red * 100 + 127) / 255, (rgb.green * 100 + 127) / 255,
+                                              (rgb.blue * 100 + 127) / 255};
+          ASSERT_EQ(image.registers[static_cast<std::size_t>(shown)], percent) << "register " << shown;
+        }
       }
     }
   }
@@ -216,7 +220,8 @@ TEST(KittyFrame, APngOfThePictureScaledByTheTerminalOntoItsCells) {
   }
 }
 
-// Red above, blue below, in 10 x 5 cells: cell row 2 is half red, half blue.
+// Red above, blue below, in 10 x 5 cells: cell row 2 is half red, half blue;
+// the others are of one colour each.
 TEST(SymbolFrame, HalfBlocksInEachColourModeSetOnlyWhereColoursChange) {
   Picture picture;
   picture.palette[1] = {255, 0, 0};
@@ -226,36 +231,54 @@ TEST(SymbolFrame, HalfBlocksInEachColourModeSetOnlyWhereColoursChange) {
   using terminal::ColourMode;
   const struct {
     ColourMode mode;
-    const char* red_above;  // the SGR of the first cell: red on red
-    const char* blue_below;  // where the background turns blue
-    const char* blue_above;  // where the foreground turns blue
+    const char* red;        // the first cell: a blank on red
+    const char* red_blue;   // cell row 2: red above blue
+    const char* blue;       // nothing: rows 3 and 4 are blanks on blue, as set
   } cases[] = {
-      {ColourMode::truecolour, "\x1b[38;2;255;0;0;48;2;255;0;0m", "\x1b[48;2;0;0;255m", "\x1b[38;2;0;0;255m"},
-      {ColourMode::indexed_240, "\x1b[38;5;196;48;5;196m", "\x1b[48;5;21m", "\x1b[38;5;21m"},
-      {ColourMode::indexed_16, "\x1b[91;101m", "\x1b[44m", "\x1b[34m"},
-      {ColourMode::indexed_8, "\x1b[31;41m", "\x1b[44m", "\x1b[34m"},
+      {ColourMode::truecolour, "\x1b[48;2;255;0;0m", "\x1b[38;2;255;0;0;48;2;0;0;255m", "48;2;0;0;255"},
+      {ColourMode::indexed_240, "\x1b[48;5;196m", "\x1b[38;5;196;48;5;21m", "48;5;21"},
+      {ColourMode::indexed_16, "\x1b[101m", "\x1b[91;44m", "44"},
+      {ColourMode::indexed_8, "\x1b[41m", "\x1b[31;44m", "44"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     std::string out;
     terminal::append_symbol_frame(out, picture.view(), fit, c.mode);
-    EXPECT_EQ(count_of(out, "\u2580"), 50u);
     for (int row = 0; row < 5; ++row) EXPECT_EQ(count_of(out, "\x1b[" + std::to_string(2 + row) + ";4H"), 1u) << row;
-    EXPECT_EQ(count_of(out, "m"), 4u) << "a reset, then colours only where they change: " << out;
-    const std::size_t red = out.find(c.red_above), bg = out.find(c.blue_below), fg = out.find(c.blue_above);
-    ASSERT_NE(red, std::string::npos) << out;
-    ASSERT_NE(bg, std::string::npos) << out;
-    ASSERT_NE(fg, std::string::npos) << out;
-    EXPECT_LT(red, out.find("\x1b[4;4H"));
-    EXPECT_GT(bg, out.find("\x1b[4;4H")) << "cell row 2: red above, blue below";
-    EXPECT_LT(bg, out.find("\x1b[5;4H"));
-    EXPECT_GT(fg, out.find("\x1b[5;4H"));
+    const std::size_t row2 = out.find("\x1b[4;4H"), row3 = out.find("\x1b[5;4H");
+    EXPECT_EQ(count_of(out, "\u2580"), 10u) << "half blocks in cell row 2 only";
+    EXPECT_EQ(count_of(out.substr(row2, row3 - row2), "\u2580"), 10u);
+    EXPECT_EQ(count_of(out, " "), 40u) << "blanks elsewhere";
+    EXPECT_EQ(count_of(out, "m"), 3u) << "a reset, then colours only where they change: " << out;
+    EXPECT_LT(out.find(c.red), out.find("\x1b[3;4H"));
+    const std::size_t red_blue = out.find(c.red_blue);
+    EXPECT_GT(red_blue, row2);
+    EXPECT_LT(red_blue, row2 + 20);
+    EXPECT_EQ(out.find(c.blue, row3), std::string::npos) << "blue is the background already";
   }
 
   std::string shades;
   terminal::append_symbol_frame(shades, picture.view(), fit, ColourMode::foreground_background);
   EXPECT_EQ(count_of(shades, "\u2591"), 50u) << "both colours are a light shade, and no colours are set: " << shades;
   EXPECT_EQ(count_of(shades, "m"), 1u);
+}
+
+TEST(SymbolFrame, OneColourIsBlanksOnItInEveryColourMode) {
+  Picture picture;
+  std::fill(picture.pixels.begin(), picture.pixels.end(), 9);
+  picture.palette[9] = {255, 0, 0};
+  const struct {
+    terminal::ColourMode mode;
+    const char* sgr;
+  } cases[] = {{terminal::ColourMode::truecolour, "\x1b[48;2;255;0;0m"},
+               {terminal::ColourMode::indexed_240, "\x1b[48;5;196m"},
+               {terminal::ColourMode::indexed_16, "\x1b[101m"},
+               {terminal::ColourMode::indexed_8, "\x1b[41m"}};
+  for (const auto& c : cases) {
+    std::string out;
+    terminal::append_symbol_frame(out, picture.view(), terminal::PictureFit{7, 3, 0, 0}, c.mode);
+    EXPECT_EQ(out, std::string("\x1b[0m\x1b[1;1H") + c.sgr + "       \x1b[2;1H       \x1b[3;1H       ");
+  }
 }
 
 TEST(SymbolFrame, EachHalfCellIsTheAverageOfItsPixels) {
@@ -265,8 +288,9 @@ TEST(SymbolFrame, EachHalfCellIsTheAverageOfItsPixels) {
   for (int offset = 0; offset < 64000; ++offset) picture.pixels[static_cast<std::size_t>(offset)] = offset % 2;
   std::string out;
   terminal::append_symbol_frame(out, picture.view(), terminal::PictureFit{10, 5, 0, 0}, terminal::ColourMode::truecolour);
-  EXPECT_NE(out.find("\x1b[38;2;128;128;128;48;2;128;128;128m"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[48;2;128;128;128m"), std::string::npos) << out;
   EXPECT_EQ(count_of(out, "m"), 2u);
+  EXPECT_EQ(count_of(out, " "), 50u);
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ TEST_F(Preview, ASlowFrameSpacesOutTheNextSoDrawingTakesATenthOfTheTime) {
   EXPECT_EQ(preview.frames_drawn(), 5u) << "fast frames go back to 30 a second";
 }
 
-// Not even the frame at the end of a step may take drawing past two fifths of
+// Not even the frame at the end of a step may take drawing past a quarter of
 // the rest of the run (start-up before the view included), nor a frame
-// during a step past a third.
+// during a step past a fifth.
 TEST_F(Preview, NoFrameTakesDrawingPastItsShareOfTheRestOfTheRun) {
   TerminalPreview::Options o = options();
   o.run_before = 10ms;  // start-up and dialogue before the view was made
@@ -152,28 +152,32 @@ TEST_F(Preview, NoFrameTakesDrawingPastItsShareOfTheRestOfTheRun) {
   change(preview);
   preview.flush();
   EXPECT_EQ(preview.frames_drawn(), 1u) << "12 ms against 12: too much, the change waits";
-  now += 32ms;
+  now += 40ms;
   preview.flush();
-  EXPECT_EQ(preview.frames_drawn(), 2u) << "12 ms against 44: the waiting change is shown";
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "12 ms against 52: the waiting change is shown";
 
-  // Changes every millisecond, frames of 10 ms: frames during the step keep
-  // drawing within a third of the rest...
-  draw_cost = 10ms;
+  // Changes every millisecond, frames of 6 ms still: each frame during the
+  // step leaves drawing within a fifth of the rest...
+  unsigned frames = preview.frames_drawn();
   for (int ms = 0; ms < 2000; ++ms) {
     now += 1ms;
     change(preview);
-    const auto drawing = 6ms * 2 + 10ms * static_cast<int>(preview.frames_drawn() - 2);
-    ASSERT_LE(drawing * 3, (now - started) - drawing) << "after " << ms << " ms";
+    if (preview.frames_drawn() == frames) continue;
+    frames = preview.frames_drawn();
+    const auto drawing = 6ms * static_cast<int>(frames);
+    ASSERT_LE(drawing * 5, (now - started) - drawing) << "after " << ms << " ms";
   }
   const unsigned during = preview.frames_drawn();
   EXPECT_GE(during, 20u) << "and still show the step, a frame every 100 ms";
-  // ...and with a step ending every 10 ms, within two fifths.
+  // ...and with a step ending every 10 ms, within a quarter.
   for (int ms = 0; ms < 2000; ++ms) {
     now += 1ms;
     change(preview);
     if (ms % 10 == 9) preview.flush();
-    const auto drawing = 6ms * 2 + 10ms * static_cast<int>(preview.frames_drawn() - 2);
-    ASSERT_LE(drawing * 5, ((now - started) - drawing) * 2) << "after " << ms << " ms";
+    if (preview.frames_drawn() == frames) continue;
+    frames = preview.frames_drawn();
+    const auto drawing = 6ms * static_cast<int>(frames);
+    ASSERT_LE(drawing * 4, (now - started) - drawing) << "after " << ms << " ms";
   }
   EXPECT_GT(preview.frames_drawn(), 2 * during) << "the ends of steps get the larger share";
 }
