@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,8 +101,8 @@ double median(std::vector<double> values) {
 // Instructions of one run under callgrind; 0 when valgrind is not there.
 long long instructions(const Terminal& terminal, bool view, const std::string& folder, const std::string& answers,
                        const std::vector<std::string>& argv) {
-  char out_file[] = "/tmp/quarzine-view-callgrind.XXXXXX";
-  const int fd = mkstemp(out_file);
+  std::string out_file = (std::filesystem::temp_directory_path() / "quarzine-view-callgrind.XXXXXX").string();
+  const int fd = mkstemp(out_file.data());
   if (fd < 0) return 0;
   ::close(fd);
   std::vector<std::string> wrapped = {"valgrind", "--tool=callgrind", std::string("--callgrind-out-file=") + out_file};
@@ -115,7 +116,7 @@ long long instructions(const Terminal& terminal, bool view, const std::string& f
       break;
     }
   }
-  std::remove(out_file);
+  std::remove(out_file.c_str());
   return run.ok ? total : 0;
 }
 

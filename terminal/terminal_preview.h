@@ -107,7 +107,7 @@ class TerminalPreview final : public vga::DisplayObserver {
   bool showing_ = false;
   bool dirty_ = false;        // the picture may have changed since the last frame
   bool write_failed_ = false;  // the terminal stopped taking output: draw no more
-  Clock::time_point origin_{};      // when the view was made: the run's time counts from here
+  Clock::time_point origin_{};      // when the run began: the view was made `run_before` after it
   Clock::duration drawing_{};       // all time spent making and writing frames
   Clock::duration last_cost_{};     // what the last frame cost
   Clock::time_point next_frame_{};
