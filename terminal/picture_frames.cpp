@@ -160,12 +160,6 @@ std::vector<Box> boxes_over(int cells, int length) {
   return boxes;
 }
 
-// True when every pixel has the same colour number, as the screen has after
-// a writer has marked it: such frames are made without looking at each pixel.
-bool one_colour(std::span<const uint8_t> pixels) {
-  return pixels.size() < 2 || std::memcmp(pixels.data(), pixels.data() + 1, pixels.size() - 1) == 0;
-}
-
 // ---- kitty ----
 
 constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -196,6 +190,10 @@ std::vector<int> picks(int image_length, int picture_length) {
 }
 
 }  // namespace
+
+bool one_colour(std::span<const uint8_t> pixels) {
+  return pixels.size() < 2 || std::memcmp(pixels.data(), pixels.data() + 1, pixels.size() - 1) == 0;
+}
 
 void append_symbol_frame(std::string& out, const IndexedPicture& picture, const PictureFit& fit, ColourMode colours) {
   std::array<PackedLevels, 256> levels;

@@ -29,6 +29,10 @@ struct IndexedPicture {
   const std::array<Rgb, 256>& palette;
 };
 
+// True when every pixel has the same colour number, as the screen has once a
+// writer has marked it: such frames are made without a look at each pixel.
+bool one_colour(std::span<const uint8_t> pixels);
+
 // Cells of `fit`, row by row, each row placed with a cursor move (nothing
 // ever scrolls): an upper half block whose foreground is the box average of
 // the top half of the cell and whose background is that of the bottom half,

@@ -125,22 +125,24 @@ TerminalPreview::Clock::time_point TerminalPreview::now() const {
   return options_.clock ? options_.clock() : Clock::now();
 }
 
-bool TerminalPreview::affordable(Clock::time_point at, Share share) const {
+bool TerminalPreview::affordable(Clock::time_point at, Share share, Clock::duration guess) const {
   const Clock::duration other = (at - origin_) - drawing_;
-  return (drawing_ + last_cost_) * share.other <= other * share.drawing;
+  return (drawing_ + guess) * share.other <= other * share.drawing;
 }
 
 void TerminalPreview::draw_from(Clock::time_point started, Share share) {
-  if (!affordable(started, share)) {
+  const std::size_t kind = one_colour(std::span<const uint8_t>(vga_.linear.data(), picture_pixels)) ? 1 : 0;
+  if (!affordable(started, share, last_cost_[kind])) {
     // Not before the run has done enough else; the change stays noted.
-    next_frame_ = std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_) * share.other / share.drawing);
+    next_frame_ =
+        std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_[kind]) * share.other / share.drawing);
     return;
   }
   const bool drew = draw();
   const Clock::time_point finished = now();
   const Clock::duration cost = finished - started;
   drawing_ += cost;
-  if (drew) last_cost_ = cost;
+  if (drew) last_cost_[kind] = cost;
   next_frame_ = finished + std::max(frame_interval, cost * wait_per_draw_time);
 }
 

@@ -6,6 +6,7 @@
 // 30 times a second, and only while drawing stays a small share of the run.
 // It only ever reads the adapter, so conversions come out the same with or
 // without it.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -76,12 +77,14 @@ class TerminalPreview final : public vga::DisplayObserver {
   // the next ones out, so frames during a step take at most a tenth of it.
   static constexpr int wait_per_draw_time = 9;
   // No frame at all, not the first and not the one at the end of a step, is
-  // made unless all drawing, this frame included (guessed to cost what the
-  // last one did), stays within a share of the rest of the run: a fifth for
-  // frames during a step, a quarter for the frame that shows a step's end.
-  // So frames make a run at most a quarter longer, well within the half that
-  // is the most the view may add: what the terminal and the kernel spend on
-  // a frame's bytes, and the view's own bookkeeping, are not seen here.
+  // made unless all drawing, this frame included, stays within a share of
+  // the rest of the run: a fifth for frames during a step, a quarter for the
+  // frame that shows a step's end. A frame is guessed to cost what the last
+  // one of its kind did; a screen of one colour, as the writers leave it,
+  // costs next to nothing, so the end of a writing step is nearly always
+  // shown. Frames make a run at most a quarter longer, well within the half
+  // that is the most the view may add: what the terminal and the kernel spend
+  // on a frame's bytes, and the view's own bookkeeping, are not seen here.
   struct Share {
     int drawing;  // drawing time may be at most drawing / other of the other time
     int other;
@@ -93,7 +96,7 @@ class TerminalPreview final : public vga::DisplayObserver {
   struct Shown;
   // Draws when the run can afford it, and schedules the next frame after what this one cost.
   void draw_from(Clock::time_point started, Share share);
-  bool affordable(Clock::time_point at, Share share) const;
+  bool affordable(Clock::time_point at, Share share, Clock::duration guess) const;
   // Makes and writes a frame unless the terminal already shows this picture; true when it did.
   bool draw();
   Clock::time_point now() const;
@@ -109,7 +112,8 @@ class TerminalPreview final : public vga::DisplayObserver {
   bool write_failed_ = false;  // the terminal stopped taking output: draw no more
   Clock::time_point origin_{};      // when the run began: the view was made `run_before` after it
   Clock::duration drawing_{};       // all time spent making and writing frames
-  Clock::duration last_cost_{};     // what the last frame cost
+  // What the last frame cost: [0] of a picture, [1] of a screen of one colour.
+  std::array<Clock::duration, 2> last_cost_{};
   Clock::time_point next_frame_{};
   unsigned frames_ = 0;
 };

@@ -182,6 +182,31 @@ TEST_F(Preview, NoFrameTakesDrawingPastItsShareOfTheRestOfTheRun) {
   EXPECT_GT(preview.frames_drawn(), 2 * during) << "the ends of steps get the larger share";
 }
 
+// A writer leaves the screen in its mark colour: that frame is cheap and is
+// guessed as such, so it is shown even when a picture's frame would not fit.
+TEST_F(Preview, TheOneColourScreenAWriterLeavesIsShownWhereAPictureWouldNotFit) {
+  TerminalPreview::Options o = options();
+  o.run_before = 30ms;
+  TerminalPreview preview(*vga, o);
+  preview.enter();
+  draw_cost = 6ms;
+  change(preview);
+  preview.flush();
+  ASSERT_EQ(preview.frames_drawn(), 1u);
+  change(preview);
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 1u) << "another 6 ms picture frame would not fit a quarter of 30 ms";
+  draw_cost = 100us;
+  vga->linear.fill(2);
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "the marked screen, guessed at what one-colour frames cost: nothing yet";
+  vga->linear[7] = 5;
+  preview.picture_changed();
+  preview.flush();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "a picture again is guessed at 6 ms";
+}
+
 TEST_F(Preview, FramesAreMadeOnlyWhenTheScreenChanged) {
   TerminalPreview preview(*vga, options());
   preview.enter();
