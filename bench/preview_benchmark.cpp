@@ -1,11 +1,12 @@
 // The cost of one frame of the terminal view: the 320 x 200 picture turned into
 // symbols or pixel graphics for a few usual terminals and written to /dev/null.
-// The view spaces its frames so that drawing takes at most a tenth of a run;
-// these figures say how far apart that puts them.
+// The view spaces its frames by what they cost; these figures say how far
+// apart that puts them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,10 @@ void frame(benchmark::State& state, const Terminal& terminal) {
   options.fd = null_fd;
   options.environment = terminal.environment;
   options.window_size = [&] { return terminal.window; };
-  options.clock = [] { return terminal::TerminalPreview::Clock::time_point{}; };  // only flushes draw
+  // A clock that stands still while a frame is made and jumps an hour between
+  // changes: every change is due and affordable, so each one is drawn.
+  terminal::TerminalPreview::Clock::time_point instant{};
+  options.clock = [&instant] { return instant; };
   options.watch_resize = false;
   {
     terminal::TerminalPreview preview(vga, options);
@@ -53,10 +57,11 @@ void frame(benchmark::State& state, const Terminal& terminal) {
     } else {
       preview.enter();
       for (auto _ : state) {
-        vga.linear[0] ^= 1;
+        vga.linear[0] ^= 1;  // frames are made only for a changed picture
+        instant += std::chrono::hours(1);
         preview.picture_changed();
-        preview.flush();
       }
+      if (preview.frames_drawn() < state.iterations()) state.SkipWithError("not every change was drawn");
       state.SetItemsProcessed(state.iterations());
     }
   }

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "encode/planar_group.h"
 #include "encode/planar_layout.h"
+#include "encode/planar_row.h"
 #include "platform/replacing_file.h"
 
 namespace encode {
 namespace {
 
-constexpr int strip_rows = strip_planar_layout.rows;            // 16
-constexpr int groups_per_row = strip_planar_layout.row_pixels / 8;  // 80
+constexpr int strip_rows = strip_planar_layout.rows;  // 16
+constexpr std::size_t plane_block_bytes = strip_planar_layout.plane_bytes();
+constexpr std::size_t band_bytes = strip_band_width / 8;
 static_assert(strip_planar_layout.file_bytes() == strip_dat_bytes);
 static_assert(strip_second_band_row == strip_second_band);
 
@@ -20,17 +21,13 @@ using StripBytes = std::array<uint8_t, strip_dat_bytes>;
 
 void encode_strip(screen::ScreenSurface& surface, StripBytes& strip) {
   for (int r = 0; r < strip_rows; ++r) {
-    for (int g = 0; g < groups_per_row; ++g) {
-      // Groups 0..39 come from screen row r, groups 40..79 from row r + 17.
-      const ScreenPoint at = strip_point_on_screen(8 * g, r);
-      const int x = at.x;
-      const int y = at.y;
-      PixelGroup colours;
-      for (int k = 0; k < 8; ++k) colours[static_cast<std::size_t>(k)] = static_cast<float>(surface.read_pixel(x + k, y));
-      surface.draw_line(x, x + 7, y, strip_mark_colour);
-      const PlaneBytes planes = pack_group(colours);
-      for (std::size_t p = 0; p < planes.size(); ++p) strip[strip_planar_layout.offset(r, static_cast<int>(p), g)] = planes[p];
-    }
+    uint8_t* row = strip.data() + strip_planar_layout.offset(r, 0, 0);
+    // Bytes 0..39 of each plane block come from screen row r, bytes 40..79
+    // from row r + 17; each row is marked in groups once it is read.
+    pack_planar_row(surface.row(r), row, plane_block_bytes);
+    surface.draw_row_in_groups(r, strip_mark_colour);
+    pack_planar_row(surface.row(r + strip_second_band), row + band_bytes, plane_block_bytes);
+    surface.draw_row_in_groups(r + strip_second_band, strip_mark_colour);
   }
 }
 

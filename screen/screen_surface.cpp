@@ -59,6 +59,24 @@ void ScreenSurface::draw_line(int x1, int x2, int y, int c) {
   vga_.picture_changed();
 }
 
+std::span<const uint8_t, width> ScreenSurface::row(int y) const {
+  return std::span<const uint8_t, width>(vga_.linear.data() + static_cast<std::size_t>(y) * width, width);
+}
+
+void ScreenSurface::draw_row_in_groups(int y, int c) {
+  if (y < 0 || y >= height) return;
+  uint8_t* first = vga_.linear.data() + static_cast<std::size_t>(y) * width;
+  const auto colour = static_cast<uint8_t>(c & 0xFF);
+  if (vga_.observer == nullptr) {
+    std::fill_n(first, width, colour);
+    return;
+  }
+  for (int x = 0; x < width; x += 8) {
+    std::fill_n(first + x, 8, colour);
+    vga_.picture_changed();
+  }
+}
+
 void ScreenSurface::set_text_mode() {
   if (mode_ != Mode::text) {
     mode_ = Mode::text;

@@ -5,6 +5,7 @@
 // linear window, so the decoder's writes and `read_pixel` see the same bytes.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/console.h"
 #include "platform/vga_adapter.h"
@@ -33,6 +34,14 @@ class ScreenSurface {
   void set_pixel(int x, int y, int c);
   // A solid line from (x1, y) to (x2, y), both ends included; off-screen pixels left out.
   void draw_line(int x1, int x2, int y, int c);
+
+  // The 320 colour numbers of row y (0..199), leftmost first: what read_pixel
+  // gives for each, for readers of whole rows.
+  std::span<const uint8_t, width> row(int y) const;
+  // Row y in colour c, eight pixels at a time from the left: the same as
+  // draw_line(x, x + 7, y, c) for x = 0, 8, ..., 312. Whoever watches the
+  // picture hears of each group; with nobody watching the row is filled at once.
+  void draw_row_in_groups(int y, int c);
 
   // Text mode, cleared, cursor at the top left.
   void set_text_mode();

@@ -1,6 +1,5 @@
 #include "terminal/terminal_preview.h"
 
-#include <chafa.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,12 +7,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "terminal/picture_frames.h"
 
 namespace terminal {
 namespace {
 
-constexpr int picture_width = 320;
-constexpr int picture_height = 200;
+constexpr std::size_t picture_pixels = std::size_t{picture_width} * picture_height;
 
 // Set by the SIGWINCH handler, taken by the next picture_changed or flush.
 // A signal handler can only reach a flag like this one.
@@ -29,26 +31,6 @@ void note_resize(int signal_number) {
   }
 }
 
-ChafaPixelMode chafa_pixel_mode(PixelMode mode) {
-  switch (mode) {
-    case PixelMode::sixels: return CHAFA_PIXEL_MODE_SIXELS;
-    case PixelMode::kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case PixelMode::symbols: break;
-  }
-  return CHAFA_PIXEL_MODE_SYMBOLS;
-}
-
-ChafaCanvasMode chafa_canvas_mode(ColourMode mode) {
-  switch (mode) {
-    case ColourMode::truecolour: return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case ColourMode::indexed_240: return CHAFA_CANVAS_MODE_INDEXED_240;
-    case ColourMode::indexed_16: return CHAFA_CANVAS_MODE_INDEXED_16;
-    case ColourMode::indexed_8: return CHAFA_CANVAS_MODE_INDEXED_8;
-    case ColourMode::foreground_background: break;
-  }
-  return CHAFA_CANVAS_MODE_FGBG;
-}
-
 void append_cursor_to(std::string& out, int row, int column) {
   out += "\x1b[";
   out += std::to_string(row + 1);
@@ -59,40 +41,34 @@ void append_cursor_to(std::string& out, int row, int column) {
 
 }  // namespace
 
-// Everything that touches chafa, kept out of the header.
-struct TerminalPreview::Renderer {
-  ChafaTermInfo* term_info = nullptr;
-  ChafaCanvas* canvas = nullptr;
-  PictureFit fit{};
-  std::vector<uint8_t> rgba = std::vector<uint8_t>(picture_width * picture_height * 4);
+// Where a frame goes in the window and what it showed.
+struct Placement {
+  PictureFit area;     // the cells the picture is fitted to
+  ImageSize image{};   // for sixel and kitty: the image's own pixel size
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
 
-  ~Renderer() {
-    if (canvas) chafa_canvas_unref(canvas);
-    if (term_info) chafa_term_info_unref(term_info);
-  }
-
-  void rebuild_canvas(const Capabilities& capabilities, const PictureFit& new_fit) {
-    if (canvas) chafa_canvas_unref(canvas);
-    fit = new_fit;
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, fit.columns, fit.rows);
-    chafa_canvas_config_set_cell_geometry(config, fit.cell_width_px, fit.cell_height_px);
-    chafa_canvas_config_set_pixel_mode(config, chafa_pixel_mode(capabilities.pixels));
-    chafa_canvas_config_set_canvas_mode(config, chafa_canvas_mode(capabilities.colours));
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_symbol_map_unref(symbols);
-    canvas = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
-  }
+struct TerminalPreview::Shown {
+  bool valid = false;  // false until the first frame after entering
+  Placement placement{};
+  std::array<uint8_t, picture_pixels> pixels{};
+  std::array<vga::DacRegister, 256> dac{};
+  std::array<Rgb, 256> palette{};
 };
 
 TerminalPreview::Options TerminalPreview::from_environment() {
   Options options;
   options.fd = STDOUT_FILENO;
   options.enabled = preview_wanted(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("QUARZINE_NO_PREVIEW"));
-  if (options.enabled) options.environment = process_environment();
+  if (options.enabled) {
+    options.environment = process_environment();
+    // Processor time is at most the time the run has taken: never more than it.
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) == 0) {
+      options.run_before = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(used.tv_sec) +
+                                                                       std::chrono::nanoseconds(used.tv_nsec));
+    }
+  }
   return options;
 }
 
@@ -100,13 +76,8 @@ TerminalPreview::TerminalPreview(const vga::VgaAdapter& vga, Options options)
     : vga_(vga), options_(std::move(options)) {
   if (!options_.enabled) return;
   capabilities_ = detect_capabilities(options_.environment);
-  renderer_ = std::make_unique<Renderer>();
-  std::vector<gchar*> envp;
-  for (const std::string& entry : options_.environment) envp.push_back(const_cast<gchar*>(entry.c_str()));
-  envp.push_back(nullptr);
-  renderer_->term_info = chafa_term_db_detect(chafa_term_db_get_default(), envp.data());
-  // One frame is small; worker threads would only cost the conversion.
-  chafa_set_n_threads(1);
+  shown_ = std::make_unique<Shown>();
+  origin_ = now() - options_.run_before;
 }
 
 TerminalPreview::~TerminalPreview() { leave(); }
@@ -115,8 +86,9 @@ void TerminalPreview::enter() {
   if (!options_.enabled || showing_) return;
   showing_ = true;
   dirty_ = true;
-  renderer_->fit = {};  // the first frame clears the screen
-  next_frame_ = {};
+  shown_->valid = false;  // the first frame clears the screen
+  // The screen has only just been cleared: a frame now would show nothing.
+  next_frame_ = now() + frame_interval;
   if (options_.watch_resize) {
     struct sigaction action {};
     action.sa_handler = note_resize;
@@ -140,23 +112,38 @@ void TerminalPreview::picture_changed() {
   dirty_ = true;
   const Clock::time_point started = now();
   if (started < next_frame_) return;
-  draw_from(started);
+  draw_from(started, during_step);
 }
 
 void TerminalPreview::flush() {
   if (!showing_) return;
   if (!dirty_ && !resize_pending) return;
-  draw_from(now());
+  draw_from(now(), step_end);
 }
 
 TerminalPreview::Clock::time_point TerminalPreview::now() const {
   return options_.clock ? options_.clock() : Clock::now();
 }
 
-void TerminalPreview::draw_from(Clock::time_point started) {
-  draw();
+bool TerminalPreview::affordable(Clock::time_point at, Share share, Clock::duration guess) const {
+  const Clock::duration other = (at - origin_) - drawing_;
+  return (drawing_ + guess) * share.other <= other * share.drawing;
+}
+
+void TerminalPreview::draw_from(Clock::time_point started, Share share) {
+  const std::size_t kind = one_colour(std::span<const uint8_t>(vga_.linear.data(), picture_pixels)) ? 1 : 0;
+  if (!affordable(started, share, last_cost_[kind])) {
+    // Not before the run has done enough else; the change stays noted.
+    next_frame_ =
+        std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_[kind]) * share.other / share.drawing);
+    return;
+  }
+  const bool drew = draw();
   const Clock::time_point finished = now();
-  next_frame_ = finished + std::max(frame_interval, (finished - started) * wait_per_draw_time);
+  const Clock::duration cost = finished - started;
+  drawing_ += cost;
+  if (drew) last_cost_[kind] = cost;
+  next_frame_ = finished + std::max(frame_interval, cost * wait_per_draw_time);
 }
 
 WindowSize TerminalPreview::current_window_size() const {
@@ -172,10 +159,10 @@ WindowSize TerminalPreview::current_window_size() const {
   return size;
 }
 
-void TerminalPreview::draw() {
+bool TerminalPreview::draw() {
   resize_pending = 0;
   dirty_ = false;
-  if (write_failed_) return;
+  if (write_failed_) return false;
 
   WindowSize window = current_window_size();
   int pane_left = 0;
@@ -187,47 +174,60 @@ void TerminalPreview::draw() {
   }
   const bool pixels = capabilities_.pixels != PixelMode::symbols;
   // Pixel graphics that reach the last row would scroll the screen.
-  PictureFit fit = fit_picture(window, pixels ? window.rows - 1 : window.rows);
-  fit.left += pane_left;
+  const int usable_rows = pixels ? window.rows - 1 : window.rows;
+  Placement placement{fit_picture(window, usable_rows)};
+  placement.area.left += pane_left;
+  const PictureFit& area = placement.area;
+  if (capabilities_.pixels == PixelMode::kitty) {
+    // The terminal scales the image onto the fitted cells.
+    placement.image = image_size_within(area.columns * area.cell_width_px, area.rows * area.cell_height_px);
+  } else if (capabilities_.pixels == PixelMode::sixels) {
+    // Sixels show at their own size: centred on the cells they cover.
+    const int columns = std::max(window.columns, 1), rows = std::clamp(usable_rows, 1, std::max(window.rows, 1));
+    placement.image = image_size_within(columns * area.cell_width_px, rows * area.cell_height_px);
+    placement.area.columns = std::min(columns, (placement.image.width + area.cell_width_px - 1) / area.cell_width_px);
+    placement.area.rows = std::min(rows, (placement.image.height + area.cell_height_px - 1) / area.cell_height_px);
+    placement.area.left = (columns - placement.area.columns) / 2 + pane_left;
+    placement.area.top = (rows - placement.area.rows) / 2;
+  }
+
+  Shown& shown = *shown_;
+  const bool same_place = shown.valid && placement == shown.placement;
+  if (same_place && std::memcmp(shown.pixels.data(), vga_.linear.data(), picture_pixels) == 0 && shown.dac == vga_.dac) {
+    return false;  // the terminal shows this picture already
+  }
+  std::memcpy(shown.pixels.data(), vga_.linear.data(), picture_pixels);
+  shown.dac = vga_.dac;
+  shown.placement = placement;
+  shown.valid = true;
+  for (std::size_t k = 0; k < shown.palette.size(); ++k) {
+    const vga::DacRegister& colour = shown.dac[k];
+    shown.palette[k] = {dac_level_to_8bit(colour.red), dac_level_to_8bit(colour.green), dac_level_to_8bit(colour.blue)};
+  }
+  const IndexedPicture picture{std::span<const uint8_t, picture_pixels>(shown.pixels), shown.palette};
+
   std::string out = "\x1b[?2026h";  // synchronised update: no tearing where supported
-  if (!renderer_->canvas || !(fit == renderer_->fit)) {
-    renderer_->rebuild_canvas(capabilities_, fit);
-    if (options_.pane == 0) out += "\x1b[0m\x1b[2J";
+  // Only pane 0 clears the screen and drops the kitty images, so it is drawn first.
+  if (!same_place && options_.pane == 0) out += "\x1b[0m\x1b[2J";
+  const PictureFit& at = placement.area;
+  switch (capabilities_.pixels) {
+    case PixelMode::kitty:
+      if (options_.pane == 0) out += "\x1b_Ga=d\x1b\\";  // drop the previous frame's image
+      append_cursor_to(out, at.top, at.left);
+      if (!append_kitty_frame(out, picture, placement.image, at.columns, at.rows)) shown.valid = false;
+      break;
+    case PixelMode::sixels:
+      append_cursor_to(out, at.top, at.left);
+      append_sixel_frame(out, picture, placement.image);
+      break;
+    case PixelMode::symbols:
+      append_symbol_frame(out, picture, at, capabilities_.colours);
+      break;
   }
-
-  uint8_t* pixel = renderer_->rgba.data();
-  for (int offset = 0; offset < picture_width * picture_height; ++offset) {
-    const vga::DacRegister& colour = vga_.dac[vga_.linear[static_cast<std::size_t>(offset)]];
-    *pixel++ = dac_level_to_8bit(colour.red);
-    *pixel++ = dac_level_to_8bit(colour.green);
-    *pixel++ = dac_level_to_8bit(colour.blue);
-    *pixel++ = 255;
-  }
-  chafa_canvas_draw_all_pixels(renderer_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, renderer_->rgba.data(),
-                               picture_width, picture_height, picture_width * 4);
-  GString* printed = chafa_canvas_print(renderer_->canvas, renderer_->term_info);
-  const std::string_view frame(printed->str, printed->len);
-
-  if (pixels) {
-    // Drop the previous frame's image; pane 0 drops every pane's, and draws first.
-    if (capabilities_.pixels == PixelMode::kitty && options_.pane == 0) out += "\x1b_Ga=d\x1b\\";
-    append_cursor_to(out, fit.top, fit.left);
-    out += frame;
-  } else {
-    // Each row of symbols is placed on its own, so nothing ever scrolls.
-    std::size_t start = 0;
-    for (int row = 0; start <= frame.size() && row < fit.rows; ++row) {
-      std::size_t end = frame.find('\n', start);
-      if (end == std::string_view::npos) end = frame.size();
-      append_cursor_to(out, fit.top + row, fit.left);
-      out += frame.substr(start, end - start);
-      start = end + 1;
-    }
-  }
-  g_string_free(printed, TRUE);
   out += "\x1b[0m\x1b[?2026l";
   write_out(out);
   ++frames_;
+  return true;
 }
 
 void TerminalPreview::write_out(std::string_view bytes) {

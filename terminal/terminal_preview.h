@@ -1,9 +1,12 @@
 #pragma once
 // Shows the VGA adapter's 320 x 200 linear window in the terminal while the
 // graphics screen is on: the alternate screen with the cursor hidden, the
-// picture in its current DAC colours, redrawn as it changes at most 30 times
-// a second and whenever the window is resized. It only ever reads the
-// adapter, so conversions come out the same with or without it.
+// picture in its current DAC colours. A frame is made only when the picture,
+// its colours or its place in the window changed since the last one, at most
+// 30 times a second, and only while drawing stays a small share of the run.
+// It only ever reads the adapter, so conversions come out the same with or
+// without it.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,10 +45,14 @@ class TerminalPreview final : public vga::DisplayObserver {
     // so it is drawn first.
     int pane = 0;
     int panes = 1;
+    // How long the program ran before the view was made (start-up included):
+    // run time that frames may take their share of.
+    Clock::duration run_before{};
   };
 
   // Options for this process: enabled on a real terminal (stdout), unless
-  // TERM is dumb or unset or QUARZINE_NO_PREVIEW is set.
+  // TERM is dumb or unset or QUARZINE_NO_PREVIEW is set; the run so far is
+  // the processor time the process has used.
   static Options from_environment();
 
   TerminalPreview(const vga::VgaAdapter& vga, Options options);
@@ -53,14 +60,15 @@ class TerminalPreview final : public vga::DisplayObserver {
   TerminalPreview(const TerminalPreview&) = delete;
   TerminalPreview& operator=(const TerminalPreview&) = delete;
 
-  // The graphics screen came on: alternate screen, cursor hidden, first frame
-  // at the next change or flush.
+  // The graphics screen came on: alternate screen, cursor hidden; the first
+  // frame at the next flush, or at a change a frame interval from now.
   void enter();
   // The text screen is back: normal screen, cursor shown.
   void leave();
   // Cheap: notes the change and draws only when a frame is due.
   void picture_changed() override;
-  // Draws now if anything changed since the last frame (or the window was resized).
+  // The end of a step: draws now if anything changed since the last frame
+  // (or the window was resized) and the run can afford it.
   void flush();
 
   bool enabled() const { return options_.enabled; }
@@ -70,14 +78,31 @@ class TerminalPreview final : public vga::DisplayObserver {
 
   static constexpr Clock::duration frame_interval = std::chrono::microseconds(1'000'000 / 30);
   // A frame that is slow to make or to write (a slow build, a slow link) spaces
-  // the next ones out, so drawing never takes more than a tenth of the run.
+  // the next ones out, so frames during a step take at most a tenth of it.
   static constexpr int wait_per_draw_time = 9;
+  // No frame at all, not the first and not the one at the end of a step, is
+  // made unless all drawing, this frame included, stays within a share of
+  // the rest of the run: a fifth for frames during a step, a quarter for the
+  // frame that shows a step's end. A frame is guessed to cost what the last
+  // one of its kind did; a screen of one colour, as the writers leave it,
+  // costs next to nothing, so the end of a writing step is nearly always
+  // shown. Frames make a run at most a quarter longer, well within the half
+  // that is the most the view may add: what the terminal and the kernel spend
+  // on a frame's bytes, and the view's own bookkeeping, are not seen here.
+  struct Share {
+    int drawing;  // drawing time may be at most drawing / other of the other time
+    int other;
+  };
+  static constexpr Share during_step = {1, 5};
+  static constexpr Share step_end = {1, 4};
 
  private:
-  struct Renderer;
-  // Draws and schedules the next frame after what this one cost.
-  void draw_from(Clock::time_point started);
-  void draw();
+  struct Shown;
+  // Draws when the run can afford it, and schedules the next frame after what this one cost.
+  void draw_from(Clock::time_point started, Share share);
+  bool affordable(Clock::time_point at, Share share, Clock::duration guess) const;
+  // Makes and writes a frame unless the terminal already shows this picture; true when it did.
+  bool draw();
   Clock::time_point now() const;
   void write_out(std::string_view bytes);
   WindowSize current_window_size() const;
@@ -85,10 +110,14 @@ class TerminalPreview final : public vga::DisplayObserver {
   const vga::VgaAdapter& vga_;
   Options options_;
   Capabilities capabilities_;
-  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Shown> shown_;  // what the last frame showed, and where
   bool showing_ = false;
-  bool dirty_ = false;        // the picture changed since the last frame
+  bool dirty_ = false;        // the picture may have changed since the last frame
   bool write_failed_ = false;  // the terminal stopped taking output: draw no more
+  Clock::time_point origin_{};      // when the run began: the view was made `run_before` after it
+  Clock::duration drawing_{};       // all time spent making and writing frames
+  // What the last frame cost: [0] of a picture, [1] of a screen of one colour.
+  std::array<Clock::duration, 2> last_cost_{};
   Clock::time_point next_frame_{};
   unsigned frames_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "encode/write_moving_strip.h"
 #include "encode/write_screen_dat.h"
@@ -196,6 +198,76 @@ TEST_F(MovingStrip, CreatesAMissingFileAndIgnoresTheChannelNumber) {
   ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("OTHER.DAT"), 99).ok());
   EXPECT_EQ(encode_test::read_file(folder / "MOVING.DAT").size(), 32000u);
   EXPECT_EQ(encode_test::read_file(folder / "MOVING.DAT"), encode_test::read_file(folder / "OTHER.DAT"));
+}
+
+// ---- progress marks ----
+
+// Checks, each time the picture is said to have changed, that exactly one
+// more group of eight has been marked, the next in the writer's reading order,
+// and that nothing else on the screen differs from the picture as painted.
+struct MarkWatcher : vga::DisplayObserver {
+  const vga::VgaAdapter& vga;
+  std::vector<int> order;  // screen offsets in reading order
+  Pixels expected;         // the picture with the marks seen so far
+  uint8_t mark;
+  std::size_t marked = 0;  // pixels of `order` marked so far
+  int changes = 0;
+  bool in_order = true;
+
+  MarkWatcher(const vga::VgaAdapter& v, std::vector<int> o, const Pixels& before, uint8_t m)
+      : vga(v), order(std::move(o)), expected(before), mark(m) {}
+
+  void picture_changed() override {
+    ++changes;
+    std::size_t now = marked;
+    while (now < order.size() && vga.linear[static_cast<std::size_t>(order[now])] == mark) ++now;
+    if (now != marked + 8) in_order = false;
+    for (; marked < now; ++marked) expected[static_cast<std::size_t>(order[marked])] = mark;
+    if (std::memcmp(expected.data(), vga.linear.data(), expected.size()) != 0) in_order = false;
+  }
+};
+
+// Whole screen rows: for r = 0..count-1, row first + r for each first in turn.
+std::vector<int> rows_in_order(std::initializer_list<int> first_rows, int count) {
+  std::vector<int> order;
+  for (int r = 0; r < count; ++r)
+    for (int first : first_rows)
+      for (int x = 0; x < 320; ++x) order.push_back(320 * (first + r) + x);
+  return order;
+}
+
+using Marks = encode_test::WriterTest;
+
+TEST_F(Marks, ComeGroupByGroupInReadingOrderEachOneShown) {
+  // A picture without the mark colours, so every mark can be seen.
+  Pixels pixels = encode_test::busy_picture();
+  for (uint8_t& p : pixels) p = static_cast<uint8_t>(p == 0 || p == 2 ? 5 : p);
+  const struct {
+    const char* name;
+    std::vector<int> order;
+    uint8_t mark;
+    std::function<bool()> write;
+  } writers[] = {
+      {"full screen", rows_in_order({0}, 200), 2,
+       [&] { return encode::write_screen_dat(surface, machine->dos, dos_path("MENU.DAT"), 2).ok(); }},
+      {"MOVING.DAT block", rows_in_order({0}, 200), 0,
+       [&] { return encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok(); }},
+      {"FIXED.DAT", rows_in_order({0, 17}, 16), 2,
+       [&] { return encode::write_strip_dat(surface, machine->dos, dos_path("FIXED.DAT")).ok(); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    paint(pixels);
+    MarkWatcher watcher(machine->vga, w.order, pixels, w.mark);
+    machine->vga.observer = &watcher;
+    const bool written = w.write();
+    machine->vga.observer = nullptr;
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(watcher.in_order);
+    EXPECT_EQ(watcher.marked, w.order.size()) << "every pixel read is marked";
+    EXPECT_EQ(screen_pixels(), watcher.expected) << "and nothing else";
+    EXPECT_EQ(watcher.changes, static_cast<int>(w.order.size() / 8)) << "one change for each group of eight";
+  }
 }
 
 // ---- failures ----

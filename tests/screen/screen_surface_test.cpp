@@ -117,7 +117,10 @@ TEST_F(Surface, DrawingCallsTellTheDisplayObserverOnce) {
       {"load_palette", [&] { surface.load_palette(screen::PaletteTable{}); }, 1},
       {"set_pixel", [&] { surface.set_pixel(3, 4, 5); }, 1},
       {"draw_line of 8 pixels", [&] { surface.draw_line(0, 7, 9, 2); }, 1},
+      {"draw_row_in_groups, once per group of 8", [&] { surface.draw_row_in_groups(11, 6); }, 40},
+      {"draw_row_in_groups off the screen", [&] { surface.draw_row_in_groups(200, 6); }, 0},
       {"read_pixel", [&] { (void)surface.read_pixel(3, 4); }, 0},
+      {"row", [&] { (void)surface.row(11); }, 0},
   };
   for (const Step& step : steps) {
     observer.changes = 0;
@@ -126,6 +129,21 @@ TEST_F(Surface, DrawingCallsTellTheDisplayObserverOnce) {
   }
   for (int x = 0; x < 8; ++x) EXPECT_EQ(surface.read_pixel(x, 9), 2) << x;
   EXPECT_EQ(surface.read_pixel(8, 9), 0);
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(surface.row(11)[static_cast<std::size_t>(x)], 6) << x;
+  EXPECT_EQ(surface.read_pixel(0, 10), 0);
+  EXPECT_EQ(surface.read_pixel(0, 12), 0);
+}
+
+// Whole rows read the same colours as single pixels do, and a row drawn with
+// nobody watching ends as the same row drawn group by group.
+TEST_F(Surface, RowsReadAndDrawnWholeMatchSinglePixels) {
+  surface.set_graphics_mode();
+  for (int x = 0; x < 320; ++x) surface.set_pixel(x, 199, x * 7);
+  const auto row = surface.row(199);
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(row[static_cast<std::size_t>(x)], surface.read_pixel(x, 199)) << x;
+  surface.draw_row_in_groups(0, 258);
+  for (int x = 0; x < 320; ++x) ASSERT_EQ(surface.read_pixel(x, 0), 2) << "colour taken to its low 8 bits";
+  EXPECT_EQ(surface.read_pixel(0, 1), 0);
 }
 
 }  // namespace

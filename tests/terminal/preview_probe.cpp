@@ -1,4 +1,4 @@
-// Shows a striped picture through the terminal preview, for the tmux tests:
+// Shows a picture graded row by row through the terminal preview, for the tmux tests:
 // enters on start, leaves at the first line typed, ends at the second.
 #include <poll.h>
 #include <unistd.h>
@@ -10,8 +10,11 @@
 
 int main() {
   auto vga = std::make_unique<vga::VgaAdapter>();
-  for (int k = 0; k < 16; ++k) vga->dac[k] = {static_cast<uint8_t>(k * 4), 63, static_cast<uint8_t>(63 - k * 4)};
-  for (int offset = 0; offset < 64000; ++offset) vga->linear[offset] = static_cast<uint8_t>((offset / 320) / 13);
+  // A colour of its own for every row, so every cell row differs from the one above.
+  for (int k = 0; k < 200; ++k) {
+    vga->dac[k] = {static_cast<uint8_t>(k * 63 / 199), 63, static_cast<uint8_t>(63 - k * 63 / 199)};
+  }
+  for (int offset = 0; offset < 64000; ++offset) vga->linear[offset] = static_cast<uint8_t>(offset / 320);
   std::printf("before\n");
   std::fflush(stdout);
   terminal::TerminalPreview preview(*vga, terminal::TerminalPreview::from_environment());

@@ -160,10 +160,11 @@ TEST(PreviewOnATerminal, AlternateScreenWhileShownAndBackAfterwards) {
   TmuxSession tmux("env -u QUARZINE_NO_PREVIEW " + bin + "/preview_probe", 100, 40);
   ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "cursor hidden";
-  // 100 x 40 cells hold the 4:3 picture as 100 x 38 cells from row 1.
+  // 100 x 40 cells hold the 4:3 picture as 100 x 38 cells from row 1, each
+  // cell a half block (tmux sets colours only where they change).
   auto picture_rows = [](const std::string& screen) {
     int rows = 0;
-    for (const std::string& line : TmuxSession::lines(screen)) rows += line.find("\x1b[") != std::string::npos;
+    for (const std::string& line : TmuxSession::lines(screen)) rows += line.find("\u2580") != std::string::npos;
     return rows;
   };
   EXPECT_TRUE(tmux.wait_for([&](const std::string& s) { return picture_rows(s) == 38; }, true))
