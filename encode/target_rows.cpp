@@ -1,10 +1,9 @@
-#include "pixbake/target_rows.h"
+#include "encode/target_rows.h"
 
-#include "decoder/gif_decoder.h"
 #include "encode/write_strip_dat.h"
 #include "screen/screen_surface.h"
 
-namespace pixbake {
+namespace encode {
 namespace {
 
 constexpr int16_t strip_rows = 16;
@@ -12,25 +11,33 @@ constexpr int16_t strip_rows = 16;
 constexpr ScreenRows full_screen_rows[] = {{0, screen::height - 1}};
 constexpr ScreenRows strip_bands[] = {
     {0, strip_rows - 1},
-    {encode::strip_second_band, encode::strip_second_band + strip_rows - 1},
+    {strip_second_band, strip_second_band + strip_rows - 1},
 };
+constexpr ScreenRows whole_strip[] = {{0, strip_rows - 1}};
 
 }  // namespace
 
-std::span<const ScreenRows> target_rows(Layout layout) {
+std::span<const ScreenRows> target_rows(TargetLayout layout) {
   switch (layout) {
-    case Layout::full_screen: return full_screen_rows;
-    case Layout::strip: return strip_bands;
-    case Layout::moving: break;
+    case TargetLayout::full_screen: return full_screen_rows;
+    case TargetLayout::strip: return strip_bands;
+    case TargetLayout::moving: return full_screen_rows;
   }
-  return {};
+  return full_screen_rows;
 }
 
-bool target_rows_drawn(Layout layout) {
-  for (const ScreenRows& rows : target_rows(layout)) {
-    if (!gif_rows_complete(rows.first, rows.last)) return false;
+std::span<const ScreenRows> strip_picture_rows() { return whole_strip; }
+
+bool rows_drawn(std::span<const ScreenRows> rows, RowsComplete rows_complete) {
+  for (const ScreenRows& r : rows) {
+    if (!rows_complete(r.first, r.last)) return false;
   }
   return true;
 }
 
-}  // namespace pixbake
+std::string ends_early_warning(std::string_view path, std::string_view reason) {
+  return "Warning: '" + std::string(path) + "' ends early (" + std::string(reason) +
+         "); every row of the picture was read.";
+}
+
+}  // namespace encode
