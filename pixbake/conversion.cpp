@@ -75,7 +75,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
       encode::check_picture(context.surface, encode::dac_colours(context.machine.vga),
                             {workspace->control.screen_width, workspace->control.screen_height},
                             *encode::find_target(target_name));
-  for (std::string& warning : encode::picture_warnings(check, answers.gif_name)) {
+  for (std::string& warning : encode::picture_warnings(check, console::printable_name(answers.gif_name))) {
     context.exit_messages.warn(std::move(warning));
   }
 
