@@ -5,12 +5,12 @@
 #include "decoder/gif_decoder.h"
 #include "encode/load_target_palette.h"
 #include "encode/picture_check.h"
+#include "encode/target_rows.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "pixbake/context.h"
 #include "pixbake/decode_picture.h"
 #include "pixbake/target_classification.h"
-#include "pixbake/target_rows.h"
 #include "pixbake/upper_case.h"
 #include "platform/printable_name.h"
 
@@ -59,7 +59,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   if (decoded != 0) {
     const std::string path = console::printable_name(picture_path(answers.load_path, answers.gif_name));
     const std::string reason = gif_describe_error(gif_last_error());
-    if (!target_rows_drawn(target->layout)) {
+    if (!encode::rows_drawn(encode::target_rows(encode::find_target(target_name)->layout), gif_rows_complete)) {
       // What is on the screen is no picture: the existing target file is kept.
       context.console.bell();
       context.exit_messages.put("Can't load picture: '" + path + "' (" + reason + ")");
@@ -67,8 +67,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     }
     // The picture failed only after every row the target reads was drawn
     // (cut off after its last row, or without its end code): it is written.
-    context.exit_messages.warn("Warning: '" + path + "' ends early (" + reason +
-                                      "); every row of the picture was read.");
+    context.exit_messages.warn(encode::ends_early_warning(path, reason));
   }
 
   // Read before the writer paints its marks over the picture.
@@ -76,7 +75,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
       encode::check_picture(context.surface, encode::dac_colours(context.machine.vga),
                             {workspace->control.screen_width, workspace->control.screen_height},
                             *encode::find_target(target_name));
-  for (std::string& warning : encode::picture_warnings(check, answers.gif_name)) {
+  for (std::string& warning : encode::picture_warnings(check, console::printable_name(answers.gif_name))) {
     context.exit_messages.warn(std::move(warning));
   }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "encode/target_rows.h"
 #include "encode/write_moving_strip.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
@@ -81,6 +82,7 @@ bool prepare(PictureScreen& screen, const std::string& path, const encode::Targe
     error_line("can't load '" + path + "': " + loaded.error);
     return false;
   }
+  if (!loaded.picture.ends_early.empty()) error_line(encode::ends_early_warning(path, loaded.picture.ends_early));
   const RuleOutcome outcome = apply_rules(screen.surface, loaded.picture, target, rules, path);
   for (const std::string& e : outcome.errors) error_line(e);
   notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());

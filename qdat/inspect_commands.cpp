@@ -70,6 +70,9 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
   std::printf("%s: %s, %d x %d, %d colours in its palette, %s; uses colour numbers %s\n", file.c_str(),
               format_name(picture.format), picture.size.width, picture.size.height, picture.palette_entries,
               picture.interlaced ? "interlaced" : "not interlaced", list_numbers(used).c_str());
+  if (!picture.ends_early.empty()) {
+    std::printf("%s: ends early (%s); every row of the picture was read\n", file.c_str(), picture.ends_early.c_str());
+  }
   if (!for_target) return true;
   if (outcome.errors.empty()) {
     std::printf("%s: import takes it for %s\n", file.c_str(), std::string(target.name).c_str());

@@ -35,7 +35,7 @@ struct SpngFree {
 }  // namespace
 
 PictureFormat sniff_format(const std::vector<uint8_t>& first_bytes) {
-  if (first_bytes.size() >= 4 && std::memcmp(first_bytes.data(), "GIF8", 4) == 0) return PictureFormat::gif;
+  if (first_bytes.size() >= 6 && std::memcmp(first_bytes.data(), "GIF", 3) == 0) return PictureFormat::gif;
   if (first_bytes.size() >= 8 && std::memcmp(first_bytes.data(), png_signature, 8) == 0) return PictureFormat::png;
   return PictureFormat::unknown;
 }

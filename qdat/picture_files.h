@@ -14,7 +14,8 @@ namespace qdat {
 
 enum class PictureFormat { gif, png, unknown };
 
-// By the file's first bytes: "GIF8" or the PNG signature.
+// By the file's first bytes: "GIF" and three bytes of version (which our
+// decoder, as it reads them, does not look at), or the PNG signature.
 PictureFormat sniff_format(const std::vector<uint8_t>& first_bytes);
 
 struct [[nodiscard]] EncodedFile {

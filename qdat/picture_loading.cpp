@@ -5,6 +5,7 @@
 #include "decoder/gif_decode_settings.h"
 #include "encode/load_target_palette.h"
 #include "encode/planar_layout.h"
+#include "encode/target_rows.h"
 #include "qdat/output_file.h"
 
 namespace qdat {
@@ -29,6 +30,18 @@ void draw_strip_bands(screen::ScreenSurface& surface, Pixel&& pixel) {
   }
 }
 
+// After a failed decode: a picture that drew every one of `rows` first is
+// taken with the reason noted, any other is an error.
+bool ends_after_rows(std::span<const encode::ScreenRows> rows, LoadedPicture& picture, LoadResult& result) {
+  const std::string reason = gif_describe_error(gif_last_error());
+  if (!encode::rows_drawn(rows, gif_rows_complete)) {
+    result.error = reason;
+    return false;
+  }
+  picture.ends_early = reason;
+  return true;
+}
+
 LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                     const encode::Target& target) {
   LoadResult result;
@@ -38,8 +51,8 @@ LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std:
   int16_t colour_count = 0;
   // pixbake's and tarvo's settings: the screen then holds what theirs would.
   const GifDecodeSettings settings;
-  if (gif_decode(machine, workspace.get(), path.c_str(), settings, &colour_count) != 0) {
-    result.error = gif_describe_error(gif_last_error());
+  if (gif_decode(machine, workspace.get(), path.c_str(), settings, &colour_count) != 0 &&
+      !ends_after_rows(encode::target_rows(target.layout), picture, result)) {
     return result;
   }
   const DecoderControlBlock& control = workspace->control;
@@ -55,8 +68,9 @@ LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std:
     strip_settings.screen_right = strip_settings.clip_right = 639;
     strip_settings.screen_bottom = strip_settings.clip_bottom = 15;
     surface.set_graphics_mode();
-    if (gif_decode(machine, workspace.get(), path.c_str(), strip_settings, &colour_count) != 0) {
-      result.error = gif_describe_error(gif_last_error());
+    // This decode may stop at the window's last row, before the end the first one missed.
+    if (gif_decode(machine, workspace.get(), path.c_str(), strip_settings, &colour_count) != 0 &&
+        !ends_after_rows(encode::strip_picture_rows(), picture, result)) {
       return result;
     }
     std::vector<uint8_t> strip(machine.vga.linear.begin(), machine.vga.linear.begin() + 640 * 16);

@@ -21,6 +21,10 @@ struct LoadedPicture {
   bool interlaced = false;
   bool strip = false;          // a 640 x 16 strip drawn into FIXED.DAT's bands
   encode::DacColours colours{};  // the colour each number shows: the picture's table over the target's palette
+  // Why a GIF's decode failed after every row the target reads was drawn (cut
+  // off after its last row, or without its end code); empty when it did not
+  // fail. Such a picture is taken, as pixbake and tarvo take it.
+  std::string ends_early;
 };
 
 struct [[nodiscard]] LoadResult {
@@ -29,7 +33,8 @@ struct [[nodiscard]] LoadResult {
   bool ok() const { return error.empty(); }
 };
 
-// Leaves the picture on `surface` and its colours in the DAC.
+// Leaves the picture on `surface` and its colours in the DAC. A decode that
+// fails before the last row the target reads is an error.
 LoadResult load_picture(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                         const encode::Target& target);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "encode/target_rows.h"
 #include "platform/machine.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
@@ -106,6 +107,9 @@ int run_view(const ViewOptions& options) {
     if (!loaded.ok()) {
       error_line("can't load '" + options.file + "': " + loaded.error);
       return status_failed;
+    }
+    if (!loaded.picture.ends_early.empty()) {
+      error_line(encode::ends_early_warning(options.file, loaded.picture.ends_early));
     }
     if (as) {
       // The game's view: the same numbers in the target's palette.

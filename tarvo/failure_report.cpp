@@ -1,6 +1,7 @@
 #include "tarvo/failure_report.h"
 
 #include "decoder/gif_decoder.h"
+#include "encode/target_rows.h"
 #include "platform/printable_name.h"
 
 namespace tarvo {
@@ -8,8 +9,7 @@ namespace tarvo {
 std::string describe_picture_failure(const PictureFailure& failure) {
   const std::string path = console::printable_name(failure.path);
   if (failure.every_row_read) {
-    return "Warning: '" + path + "' ends early (" + gif_describe_error(failure.error) +
-           "); every row of the picture was read.";
+    return encode::ends_early_warning(path, gif_describe_error(failure.error));
   }
   return "Picture " + std::to_string(failure.number) + " '" + path + "' was not loaded (" +
          gif_describe_error(failure.error) + "); its block is " + (failure.partly_drawn ? "partly drawn." : "blank.");

@@ -2,6 +2,7 @@
 
 #include "encode/picture_check.h"
 #include "encode/write_moving_strip.h"
+#include "platform/printable_name.h"
 #include "platform/replacing_file.h"
 #include "tarvo/picture_decode.h"
 #include "tarvo/texts.h"
@@ -32,7 +33,8 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
       const encode::PictureCheck check = encode::check_picture(
           context.surface, encode::dac_colours(context.machine.vga),
           {workspace.control.screen_width, workspace.control.screen_height}, *encode::find_target(target_name));
-      for (std::string& warning : encode::picture_warnings(check, answers.gif_names[i])) {
+      for (std::string& warning :
+           encode::picture_warnings(check, console::printable_name(answers.gif_names[i]))) {
         result.warnings.push_back(std::move(warning));
       }
     }

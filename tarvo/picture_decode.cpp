@@ -1,6 +1,7 @@
 #include "tarvo/picture_decode.h"
 
 #include "decoder/gif_decode_settings.h"
+#include "encode/target_rows.h"
 
 namespace tarvo {
 namespace {
@@ -27,7 +28,7 @@ PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& sur
       gif_decode(machine, &workspace, picture_path.c_str(), settings, &colour_count);
   if (result == 0) return {};
   const int16_t error = gif_last_error();
-  const bool every_row_read = gif_rows_complete(0, screen::height - 1);
+  const bool every_row_read = encode::rows_drawn(encode::target_rows(encode::TargetLayout::moving), gif_rows_complete);
   // A failure without a code of its own still counts as a failure.
   return {error == GIF_OK ? static_cast<int16_t>(GIF_UNSUPPORTED) : error, any_pixel_drawn(surface), every_row_read};
 }

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "encode/colour_text.h"
 #include "encode/palette_texts.h"
 #include "encode/planar_group.h"
 #include "encode/screen_rows.h"
 #include "encode/write_strip_dat.h"
 #include "pixbake/target_classification.h"
 #include "pixbake/target_menu.h"
+#include "platform/dac_levels.h"
 
 namespace {
 
@@ -68,9 +70,15 @@ TEST(FormatsDocument, ThePaletteTablesAreTheCodesPalettes) {
       EXPECT_EQ(documented.red, red);
       EXPECT_EQ(documented.green, green);
       EXPECT_EQ(documented.blue, blue);
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "#%02X%02X%02X", red * 4, green * 4, blue * 4);
-      EXPECT_EQ(documented.hex, hex);
+      // As the programs write colours, and back to the game's level as the decoder reads them.
+      const vga::DacRegister colour = encode::dac_colour(table[k]);
+      EXPECT_EQ(documented.hex, encode::colour_hex(colour));
+      const int hex_red = std::stoi(documented.hex.substr(1, 2), nullptr, 16);
+      const int hex_green = std::stoi(documented.hex.substr(3, 2), nullptr, 16);
+      const int hex_blue = std::stoi(documented.hex.substr(5, 2), nullptr, 16);
+      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_red)), red);
+      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_green)), green);
+      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_blue)), blue);
     }
   }
 }

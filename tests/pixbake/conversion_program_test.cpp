@@ -286,6 +286,13 @@ TEST(PixbakeConversion, ATypedNameWithControlCharactersIsShownEscaped) {
   EXPECT_EQ(after_prompt(run.out, shown),
             "\aCan't load picture: '.\\" + shown + "' (file not found)\n  \n" + std::string(closing_lines));
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+
+  // The warnings about a loaded picture name it escaped too.
+  write_picture(folder, "\x1b]2;owned\x07\x1b[2J.gif", planar_reference::busy_picture());
+  const test_support::ProgramRun warned = convert(folder, '1', "\x1b]2;owned\x07\x1b[2J.gif");
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_NE(warned.out.find("pixels of '" + shown + "' use colour numbers above 15"), std::string::npos) << warned.out;
+  EXPECT_EQ(warned.out.find('\x1b'), std::string::npos) << warned.out;
 }
 
 TEST(PixbakeConversion, AnUnwritableSaveFolderIsReportedWithStatusOne) {

@@ -73,6 +73,8 @@ TEST(PngFiles, DamagedFilesAreRefusedWithAReason) {
 TEST(PictureFormats, TheFirstBytesTellGifFromPngFromAnythingElse) {
   EXPECT_EQ(qdat::sniff_format({'G', 'I', 'F', '8', '9', 'a'}), qdat::PictureFormat::gif);
   EXPECT_EQ(qdat::sniff_format({'G', 'I', 'F'}), qdat::PictureFormat::unknown);
+  // The decoder reads any version, as pixbake does: so does qdat.
+  EXPECT_EQ(qdat::sniff_format({'G', 'I', 'F', 0xF4, '9', 'a'}), qdat::PictureFormat::gif);
   EXPECT_EQ(qdat::sniff_format({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}), qdat::PictureFormat::png);
   EXPECT_EQ(qdat::sniff_format({0, 0, 0, 0, 0, 0, 0, 0}), qdat::PictureFormat::unknown);
   EXPECT_EQ(qdat::sniff_format({}), qdat::PictureFormat::unknown);

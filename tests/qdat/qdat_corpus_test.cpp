@@ -47,6 +47,10 @@ TEST(QdatCorpus, ImportWritesWhatPixbakeWritesForEveryCorpusGif) {
     } else {
       EXPECT_EQ(ours.status, 0) << ours.err;
       EXPECT_TRUE(folder.read("qdat/MENU.DAT") == expected);
+      // A picture that ends early after its last row gets the tools' warning.
+      EXPECT_EQ(ours.err.find("' ends early (") != std::string::npos,
+                tool.out.find("' ends early (") != std::string::npos)
+          << ours.err;
       ++written;
     }
     const test_support::ProgramRun checked = qdat_test::qdat(folder, {"check", "picture.gif"});

@@ -238,7 +238,14 @@ TEST(TarvoProgram, TypedNamesWithControlCharactersAreShownEscaped) {
   const test_support::ProgramRun unwritable = run_tarvo(folder, answers(odd + "/", "", "a.gif", "a.gif", "a.gif"));
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "tarvo: can't write '" + shown + "/MOVING.DAT': path not found\n");
-  for (const std::string& text : {missing.out, missing.err, unwritable.out, unwritable.err}) {
+  // A picture of another size is named escaped in its warning.
+  write_gif(folder, odd + ".gif", picture(100, 50, [](int x, int y) { return (x + y) % 15 + 1; }));
+  const test_support::ProgramRun warned = run_tarvo(folder, answers("", "", "a.gif", odd + ".gif", "a.gif"));
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_NE(warned.out.find("Warning: '" + shown + ".gif' is 100 x 50, the target's size is 320 x 200.\n"),
+            std::string::npos)
+      << warned.out;
+  for (const std::string& text : {missing.out, missing.err, unwritable.out, unwritable.err, warned.out}) {
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   }
 }
