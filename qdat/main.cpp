@@ -31,6 +31,7 @@ void add_rule_options(CLI::App& command, qdat::PictureRules& rules) {
 int main(int argc, char** argv) {
   CLI::App app{"qdat: Quarzine's picture files (.DAT) out to GIF or PNG and back, checked and scriptable.\n"
                "Statuses: 0 done, 1 a file failed, 2 a usage error."};
+  app.name("qdat");  // not argv[0]: the usage line reads the same wherever qdat is installed
   app.set_version_flag("--version", version_text);
   app.require_subcommand(1);
 

@@ -61,8 +61,9 @@ void show_until_key(const vga::VgaAdapter& main, const vga::VgaAdapter* beside) 
   console.show_graphics_on(&left);
   console.graphics_mode_changed(true);
   if (right) right->enter();
-  left.flush();
-  if (right) right->flush();
+  // Both sides are drawn before the wait, whatever they cost: the user waits to see them.
+  left.show_now();
+  if (right) right->show_now();
   (void)console.wait_key();
   if (right) right->leave();
   console.graphics_mode_changed(false);

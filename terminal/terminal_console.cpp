@@ -364,6 +364,8 @@ KeyRead TerminalConsole::read_key() {
 }
 
 ReadStatus TerminalConsole::wait_key() {
+  // The user looks at the graphics screen while waiting: it shows as it is now.
+  if (preview_ != nullptr) preview_->show_now();
   // The key that ends the wait is dropped, so no later read takes it as input.
   return read_key().status;
 }

@@ -121,6 +121,12 @@ void TerminalPreview::flush() {
   draw_from(now(), step_end);
 }
 
+void TerminalPreview::show_now() {
+  if (!showing_) return;
+  if (!dirty_ && !resize_pending) return;
+  draw_counted(now(), one_colour(std::span<const uint8_t>(vga_.linear.data(), picture_pixels)) ? 1 : 0);
+}
+
 TerminalPreview::Clock::time_point TerminalPreview::now() const {
   return options_.clock ? options_.clock() : Clock::now();
 }
@@ -138,6 +144,10 @@ void TerminalPreview::draw_from(Clock::time_point started, Share share) {
         std::max(next_frame_, origin_ + drawing_ + (drawing_ + last_cost_[kind]) * share.other / share.drawing);
     return;
   }
+  draw_counted(started, kind);
+}
+
+void TerminalPreview::draw_counted(Clock::time_point started, std::size_t kind) {
   const bool drew = draw();
   const Clock::time_point finished = now();
   const Clock::duration cost = finished - started;

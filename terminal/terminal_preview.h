@@ -70,6 +70,9 @@ class TerminalPreview final : public vga::DisplayObserver {
   // The end of a step: draws now if anything changed since the last frame
   // (or the window was resized) and the run can afford it.
   void flush();
+  // Before a wait for the user: draws now if anything changed, whatever
+  // drawing has cost so far, since the user is about to look at it.
+  void show_now();
 
   bool enabled() const { return options_.enabled; }
   bool showing() const { return showing_; }
@@ -100,6 +103,8 @@ class TerminalPreview final : public vga::DisplayObserver {
   struct Shown;
   // Draws when the run can afford it, and schedules the next frame after what this one cost.
   void draw_from(Clock::time_point started, Share share);
+  // Draws, counts what it cost (as a frame of `kind`: 1 one colour, 0 other), and schedules the next frame.
+  void draw_counted(Clock::time_point started, std::size_t kind);
   bool affordable(Clock::time_point at, Share share, Clock::duration guess) const;
   // Makes and writes a frame unless the terminal already shows this picture; true when it did.
   bool draw();

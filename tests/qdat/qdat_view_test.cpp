@@ -26,8 +26,10 @@ struct Workspace {
     EXPECT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
     EXPECT_EQ(qdat_test::qdat(folder, {"import", "CARD.GIF", "MENU.DAT"}).status, 0);
   }
-  std::string command(const std::string& arguments) const {
-    return "cd '" + folder.path() + "' && exec env -u QUARZINE_NO_PREVIEW " + qdat_test::qdat_binary + " " + arguments;
+  // qdat starts only once `recording` exists, so the recording holds its first bytes too.
+  std::string command(const std::string& arguments, const fs::path& recording) const {
+    return "cd '" + folder.path() + "' && while [ ! -e '" + recording.string() + "' ]; do sleep 0.01; done && " +
+           "exec env -u QUARZINE_NO_PREVIEW " + qdat_test::qdat_binary + " " + arguments;
   }
 };
 
@@ -52,7 +54,7 @@ int rightmost_cursor_column(const std::string& bytes) {
 std::string view_and_leave(const Workspace& workspace, const std::string& arguments, int columns) {
   const fs::path recording = fs::path(workspace.folder.path()) / "screen.bytes";
   fs::remove(recording);
-  TmuxSession tmux(workspace.command(arguments), columns, 40);
+  TmuxSession tmux(workspace.command(arguments, recording), columns, 40);
   tmux.record_output(recording);
   EXPECT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");

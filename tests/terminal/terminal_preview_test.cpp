@@ -182,6 +182,25 @@ TEST_F(Preview, NoFrameTakesDrawingPastItsShareOfTheRestOfTheRun) {
   EXPECT_GT(preview.frames_drawn(), 2 * during) << "the ends of steps get the larger share";
 }
 
+// Before a wait for a key the user looks at the screen: the picture is drawn
+// however much drawing has cost, and not again while nothing changed.
+TEST_F(Preview, BeforeAWaitThePictureIsShownWhateverDrawingCost) {
+  TerminalPreview preview(*vga, options());
+  preview.enter();
+  draw_cost = 50ms;
+  now += 200ms;
+  change(preview);
+  preview.flush();
+  ASSERT_EQ(preview.frames_drawn(), 1u);
+  change(preview);
+  preview.flush();
+  ASSERT_EQ(preview.frames_drawn(), 1u) << "100 ms of drawing against 200 ms of run: too much";
+  preview.show_now();
+  EXPECT_EQ(preview.frames_drawn(), 2u);
+  preview.show_now();
+  EXPECT_EQ(preview.frames_drawn(), 2u) << "the terminal shows it already";
+}
+
 // A writer leaves the screen in its mark colour: that frame is cheap and is
 // guessed as such, so it is shown even when a picture's frame would not fit.
 TEST_F(Preview, TheOneColourScreenAWriterLeavesIsShownWhereAPictureWouldNotFit) {
