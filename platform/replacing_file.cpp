@@ -193,25 +193,18 @@ DosResult ReplacingFile::open() {
     return dos_.fail_host_call(error, &host_target_);
   }
   if (target_fd >= 0) ::close(target_fd);
-
-  own_fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  const int dup_error = errno;
-  const DosResult adopted = dos_.adopt(fd, OpenAccess::write);
-  if (!adopted.ok() || own_fd_ < 0) {
-    if (adopted.ok()) (void)dos_.close(adopted.value);
-    discard();
-    return adopted.ok() ? dos_.fail_host_call(dup_error, &host_target_) : adopted;
-  }
-  handle_ = adopted.value;
-  handle_open_ = true;
-  return adopted;
+  return take_handle(fd);
 }
 
 DosResult ReplacingFile::open_in_place(int target_fd) {
   mode_ = Mode::in_place;
-  own_fd_ = ::fcntl(target_fd, F_DUPFD_CLOEXEC, 0);
+  return take_handle(target_fd);
+}
+
+DosResult ReplacingFile::take_handle(int fd) {
+  own_fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   const int dup_error = errno;
-  const DosResult adopted = dos_.adopt(target_fd, OpenAccess::write);
+  const DosResult adopted = dos_.adopt(fd, OpenAccess::write);
   if (!adopted.ok() || own_fd_ < 0) {
     if (adopted.ok()) (void)dos_.close(adopted.value);
     discard();

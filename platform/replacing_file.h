@@ -55,6 +55,8 @@ class ReplacingFile {
  private:
   enum class Mode : uint8_t { closed, unnamed, named, in_place };
   DosResult open_in_place(int target_fd);
+  // The new file's (or the target's) descriptor into the DOS handle table, with a copy of our own.
+  DosResult take_handle(int fd);
   DosResult commit_replacement();
   DosResult commit_in_place();
   DosResult link_unnamed();
