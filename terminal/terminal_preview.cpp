@@ -1,6 +1,7 @@
 #include "terminal/terminal_preview.h"
 
 #include <sys/ioctl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -247,6 +248,10 @@ void TerminalPreview::write_out(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EINTR) {
       continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal left non-blocking by another program is only slow, as the console treats it.
+      pollfd ready{options_.fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) write_failed_ = true;
     } else {
       // A terminal that takes no more output ends the view, never the conversion.
       write_failed_ = true;

@@ -37,7 +37,13 @@ class TmuxSession {
     std::ofstream(config_) << "set -g status off\nset -g remain-on-exit on\nset -g remain-on-exit-format \"\"\n"
                            << "set -g history-limit 0\n"
                            << "set -g default-terminal screen-256color\n";
-    run("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + quote(command));
+    // tmux closes the pane's terminal as soon as its process ends, dropping
+    // output it has not read yet, which a loaded machine makes likely. So a
+    // shell stays a moment after the command, and hands on its exit status.
+    // Its traps only wait: they are not inherited, so the command gets every
+    // signal as before.
+    const std::string held = "trap : INT TERM HUP QUIT TSTP; (" + command + "); status=$?; sleep 0.3; exit $status";
+    run("new-session -d -s main -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + quote(held));
   }
   ~TmuxSession() {
     run("kill-server");

@@ -1,5 +1,6 @@
 #include "terminal/terminal_preview.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -443,6 +445,40 @@ TEST_F(Preview, AClosedTerminalEndsTheViewQuietly) {
   preview.leave();
   ::close(pipe_ends[1]);
   SUCCEED() << "no crash, no hang";
+}
+
+// A terminal left non-blocking by another program (they share the open file)
+// only makes a full pipe wait: the frame and the way back arrive whole.
+TEST_F(Preview, ANonBlockingTerminalThatIsSlowGetsEveryByte) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string filler(static_cast<std::size_t>(fcntl(pipe_ends[1], F_GETPIPE_SZ)), 'x');
+  ASSERT_EQ(::write(pipe_ends[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(50ms);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
+  });
+  TerminalPreview::Options o = options();
+  o.fd = pipe_ends[1];
+  {
+    TerminalPreview preview(*vga, o);
+    preview.enter();
+    now += 1s;
+    vga->linear[0] = 1;
+    preview.picture_changed();
+    preview.leave();
+    EXPECT_EQ(preview.frames_drawn(), 1u);
+  }
+  ::close(pipe_ends[1]);
+  reader.join();
+  ::close(pipe_ends[0]);
+  EXPECT_EQ(received.substr(0, filler.size()), filler);
+  EXPECT_NE(received.find("\x1b[?2026l"), std::string::npos) << "the whole frame";
+  EXPECT_TRUE(received.ends_with("\x1b[?1049l")) << "the normal screen back";
 }
 
 }  // namespace
