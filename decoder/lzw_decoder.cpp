@@ -146,9 +146,8 @@ struct StackedString {
 // more and those that reach the row end.
 class StackPath {
  public:
-  StackPath(DecodeContext& ctx, uint32_t first_free)
+  explicit StackPath(DecodeContext& ctx)
       : ctx_(ctx),
-        first_free_(first_free),
         row_start_(ctx.workspace.row_buffer + ctx.control().row_start),
         row_end_(ctx.workspace.row_buffer + ctx.control().row_end) {}
 
@@ -245,7 +244,6 @@ class StackPath {
   }
 
   DecodeContext& ctx_;
-  const uint32_t first_free_;
   uint8_t* const row_start_;
   uint8_t* const row_end_;
 };
@@ -260,7 +258,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   const uint32_t end_code = first_free - 1;
   uint16_t* const suffix = ws.suffix;  // pixel and length, see long_string
   uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
-  StackPath stack_path(ctx, first_free);
+  StackPath stack_path(ctx);
 
   // Table invariants between codes:
   // - every code below next_free has its full entry; roots have length 1;
