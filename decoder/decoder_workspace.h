@@ -91,8 +91,7 @@ struct alignas(16) DecoderWorkspace {
   // Low 8 bits: last pixel of the code's string; high 8 bits: the string's
   // length, 1..255 pixels, 0 for longer strings and codes without a string.
   uint16_t suffix[4096];           // 1,622
-  // The preceding code, as its suffix-table position; with bit 12 set, a
-  // string of one colour and its length in the low 12 bits (lzw_decoder.cpp).
+  // The preceding code, as its suffix-table position.
   uint16_t prefix[4096];           // 9,814
   uint8_t stack[4096];             // 18,006: strings are written backward from 22,101
   uint8_t unused_22102[128];       // 22,102

@@ -19,19 +19,16 @@ constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies p
 // and the string's length in the high byte: 1..255 pixels, 0 for longer
 // strings and for codes that stand for no string (clear, end, unused).
 constexpr uint32_t long_string = 255;
-// A prefix entry with bit 12 set stands for a string of one colour (the
-// entry's pixel), 1 to 4,093 pixels long (4096 - 4 + 1 with the smallest code
-// size): it holds that length instead of a link, since such a string needs none. Roots are such strings of 1 pixel, so
-// every walk along the links ends at a marked entry, and one that meets a
-// longer one fills the rest of its string with that pixel. Longer entries are
-// marked when their string is first written: four equal pixels, or one pixel
-// more of the colour of a marked prefix, so the strings of a run are marked
-// one after another as the run grows. Strings of 2 or 3 pixels are never
-// marked, so the short-string path reads their links unchanged; a root's mark
-// (4,097) still points inside the workspace, and what it reads there is
-// shifted out.
-constexpr uint32_t single_colour = 0x1000;
-constexpr uint32_t single_length_mask = 0x0FFF;
+// Strings of one colour are filled instead of walked. The decoder's own table
+// (not the workspace, whose prefix entries keep their links) holds, for each
+// code, the length of its string when that string is one colour, else 0:
+// 1 for roots, up to 4,093 (4096 - 4 + 1 with the smallest code size). Longer
+// entries are marked when their string is first written: four equal pixels,
+// or one pixel more of the colour of a marked prefix, so the strings of a run
+// are marked one after another as the run grows. Strings of 2 or 3 pixels are
+// never marked. One decode at a time uses it, like the rest of the library's
+// own state.
+uint16_t one_colour_length[4096];  // 0..4093
 constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
 
 // Completes a suffix entry with its pixel.
@@ -159,14 +156,12 @@ class StackPath {
     DecoderWorkspace& ws = ctx_.workspace;
     uint8_t* sp = stack_top();
     uint32_t walk = code;
-    uint32_t link = ws.prefix[walk];
-    while (!(link & single_colour)) {
+    std::size_t fill;
+    while ((fill = one_colour_length[walk]) == 0) {
       *--sp = static_cast<uint8_t>(ws.suffix[walk]);
-      walk = link;
-      link = ws.prefix[walk];
+      walk = ws.prefix[walk];
     }
     // The string is `fill` pixels of one colour, then the stacked ones.
-    std::size_t fill = link & single_length_mask;
     const uint32_t first_pixel = ws.suffix[walk] & 0xFF;
     if (fill == 1) {  // a root
       *--sp = static_cast<uint8_t>(first_pixel);
@@ -174,8 +169,8 @@ class StackPath {
     }
     const auto stacked = static_cast<std::size_t>(stack_top() - sp);
     const std::size_t length = fill + stacked;
-    if (stacked > 0 && length >= 4 && length <= single_length_mask && one_colour(sp, stacked, first_pixel)) {
-      ws.prefix[code] = static_cast<uint16_t>(single_colour | length);
+    if (stacked > 0 && length >= 4 && one_colour(sp, stacked, first_pixel)) {
+      one_colour_length[code] = static_cast<uint16_t>(length);
     }
     const bool stop = (fill > 0 && this->fill(row, static_cast<uint8_t>(first_pixel), fill)) || copy(row, sp, stacked);
     string.length = length < long_string ? static_cast<uint32_t>(length) : long_string;
@@ -271,8 +266,9 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   //   one fall out of the fast paths with the clear and end codes.
   for (uint32_t root = 0; root < clear_code; ++root) {
     suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
-    prefix[root] = static_cast<uint16_t>(single_colour | 1u);
+    one_colour_length[root] = 1;
   }
+  std::memset(one_colour_length + clear_code, 0, (table_size - clear_code) * sizeof *one_colour_length);
   suffix[clear_code] = suffix[end_code] = 0;
 
   // Code bits taken from the data but not yet used, lowest first. Above the
@@ -343,6 +339,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       // Entries of the last table, and the half-made one after it, go.
       const uint32_t last = next_free < table_size ? next_free : table_size - 1;
       std::memset(suffix + first_free, 0, (last + 1 - first_free) * sizeof *suffix);
+      std::memset(one_colour_length + first_free, 0, (last + 1 - first_free) * sizeof *one_colour_length);
     }
     width = control.initial_width;
     mask = control.initial_mask;
@@ -406,36 +403,43 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       } else if (length - 1 < row_room) {
         // Longer strings that end before the row does: a fill for one
         // colour, else straight into the row, last pixel first, along the
-        // prefix links down to a root or a string of one colour.
-        uint32_t link = prefix[code];
-        if (link & single_colour) {
+        // prefix links down to the root.
+        if (one_colour_length[code] != 0) {
           first_pixel = entry & 0xFF;
           fill_pixels(row_write, first_pixel, length);
+        } else if (length <= 8 && row_room >= 7) {
+          // Up to 8 pixels without a branch, like the short strings: eight
+          // pixels along the links, those before the string shifted out.
+          uint64_t pixels = entry & 0xFF;
+          uint32_t walk = prefix[code];
+          for (int step = 1; step < 8; ++step) {
+            pixels = pixels << 8 | (suffix[walk] & 0xFF);
+            walk = prefix[walk];
+          }
+          // The string's last pixel is the top byte; its first goes lowest.
+          const uint32_t past = 8 * (8 - length);
+          pixels >>= past;
+          const uint64_t word = le64(pixels);
+          std::memcpy(row_write, &word, sizeof word);
+          first_pixel = static_cast<uint32_t>(pixels) & 0xFF;
+          if (pixels == (first_pixel * 0x0101010101010101u) >> past) {
+            one_colour_length[code] = static_cast<uint16_t>(length);
+          }
         } else {
+          // Longer ones walk down to a root or a string of one colour, and
+          // fill the rest with its pixel.
           uint8_t* out = row_write + length - 1;
           uint32_t walk = code;
           do {
             *out-- = static_cast<uint8_t>(suffix[walk]);
-            walk = link;
-            link = prefix[walk];
-          } while (!(link & single_colour));
-          // The rest, up to out, is that string's pixel: one for a root.
+            walk = prefix[walk];
+          } while (one_colour_length[walk] == 0);
           first_pixel = suffix[walk] & 0xFF;
-          if (out == row_write) {
-            *out = static_cast<uint8_t>(first_pixel);
-            // Four equal pixels start the marks of a run. Read byte by byte:
-            // a word load of bytes just stored one by one would stall.
-            if (length == 4 && (entry & 0xFF) == first_pixel && row_write[1] == first_pixel &&
-                row_write[2] == first_pixel) {
-              prefix[code] = static_cast<uint16_t>(single_colour | 4u);
-            }
-          } else {
-            const auto rest = static_cast<std::size_t>(out - row_write) + 1;
-            fill_pixels(row_write, first_pixel, rest);
-            // One more pixel of a marked string's colour: marked too.
-            if (rest == length - 1 && (entry & 0xFF) == first_pixel) {
-              prefix[code] = static_cast<uint16_t>(single_colour | length);
-            }
+          const auto rest = static_cast<std::size_t>(out - row_write) + 1;
+          fill_pixels(row_write, first_pixel, rest);
+          // One more pixel of a marked string's colour: marked too.
+          if (rest == length - 1 && (entry & 0xFF) == first_pixel) {
+            one_colour_length[code] = static_cast<uint16_t>(length);
           }
         }
         row_write += length;

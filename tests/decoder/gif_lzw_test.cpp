@@ -315,5 +315,34 @@ TEST(GifLzw, FlatPicturesRoundTrip) {
   }
 }
 
+// What the decoder learns about a table code (that its string is one
+// colour) lasts only as long as the code: a picture of one colour, whose
+// codes from the first free one on all stand for longer and longer runs,
+// then one whose same codes stand for strings of several colours, decoded
+// one after the other.
+TEST(GifLzw, OneColourStringsLastOnlyAsLongAsTheirCodes) {
+  constexpr uint16_t width = 320, height = 40;
+  constexpr unsigned code_size = 4;
+  const Bytes solid(std::size_t{width} * height, 7);
+  Bytes stripes(solid.size());
+  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<uint8_t>((i / 3 + i % 5) % 16);
+  const auto check = [&](const Bytes& pixels, const Bytes& data) {
+    GifFile gif = image_of(pixels, width, height, code_size);
+    gif.data = data;
+    DecodeRig rig;
+    rig.args.bytes_per_row = width;
+    rig.args.screen_right = rig.args.clip_right = width - 1;
+    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    Window expected{};
+    place_on_screen(expected, pixels, width, height, 0, 0, width, width - 1, 200);
+    EXPECT_EQ(rig.vga().linear, expected);
+  };
+  for (const bool clear_when_full : {false, true}) {
+    SCOPED_TRACE(clear_when_full ? "clear codes when the table is full" : "no clear codes");
+    check(solid, sub_blocks(lzw_encode(solid, code_size, clear_when_full)));
+    check(stripes, sub_blocks(lzw_encode(stripes, code_size, clear_when_full)));
+  }
+}
+
 }  // namespace
 }  // namespace gif_test
