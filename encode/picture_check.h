@@ -62,32 +62,4 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
 // do), numbers above 15, and a size other than the target's.
 std::vector<std::string> picture_warnings(const PictureCheck& check, std::string_view picture_name);
 
-// Calls `visit(number, at)` for every pixel the target's writer reads, in its order.
-template <typename Visit>
-void for_each_target_pixel(const screen::ScreenSurface& surface, const Target& target, bool strip_picture,
-                           Visit&& visit);
-
-}  // namespace encode
-
-#include "encode/planar_layout.h"
-
-namespace encode {
-
-template <typename Visit>
-void for_each_target_pixel(const screen::ScreenSurface& surface, const Target& target, bool strip_picture,
-                           Visit&& visit) {
-  if (target.layout == TargetLayout::strip) {
-    for (int r = 0; r < strip_planar_layout.rows; ++r) {
-      for (int x = 0; x < strip_planar_layout.row_pixels; ++x) {
-        const ScreenPoint at = strip_point_on_screen(x, r);
-        visit(surface.read_pixel(at.x, at.y), strip_picture ? PixelAt{x, r} : PixelAt{at.x, at.y});
-      }
-    }
-    return;
-  }
-  for (int y = 0; y < screen::height; ++y) {
-    for (int x = 0; x < screen::width; ++x) visit(surface.read_pixel(x, y), PixelAt{x, y});
-  }
-}
-
 }  // namespace encode
