@@ -112,8 +112,10 @@ std::vector<std::string> picture_warnings(const PictureCheck& check, std::string
     lines.push_back(line + ".");
   }
   if (check.above_15 > 0) {
-    lines.push_back("Warning: " + std::to_string(check.above_15) + (check.above_15 == 1 ? " pixel" : " pixels") +
-                    " of " + name + " use colour numbers above 15; only their low four bits are kept.");
+    const bool one = check.above_15 == 1;
+    lines.push_back("Warning: " + std::to_string(check.above_15) + (one ? " pixel" : " pixels") + " of " + name +
+                    (one ? " uses a colour number above 15; only its low four bits are kept."
+                         : " use colour numbers above 15; only their low four bits are kept."));
   }
   if (!check.size_fits) {
     lines.push_back("Warning: " + name + " is " + std::to_string(check.size.width) + " x " +

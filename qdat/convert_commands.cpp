@@ -11,6 +11,7 @@
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
 #include "qdat/output_file.h"
+#include "qdat/output_lines.h"
 #include "qdat/picture_loading.h"
 #include "qdat/quiet_console.h"
 
@@ -20,7 +21,6 @@ namespace {
 // pixbake marks what its full-screen writer has read in colour 2; the marks never reach the file.
 constexpr float full_screen_mark_colour = 2;
 
-void error_line(const std::string& text) { std::fprintf(stderr, "qdat: %s\n", text.c_str()); }
 
 // A picture of the emulated machine: its own screen, so several can wait to be written.
 struct PictureScreen {
@@ -69,7 +69,7 @@ int write_pictures(dos::DosFiles& dos, const std::string& source, const std::vec
       error_line(encode::describe_write_result(written));
       return status_failed;
     }
-    std::printf("%s: wrote %s\n", source.c_str(), paths[i].c_str());
+    print_line(stdout, "%s: wrote %s", source.c_str(), paths[i].c_str());
   }
   return status_done;
 }
@@ -145,7 +145,7 @@ int run_import(const ImportOptions& options) {
   const auto screen = std::make_unique<PictureScreen>();
   std::vector<std::string> notes;
   if (!prepare(*screen, options.picture, *target, options.rules, notes)) return status_failed;
-  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
+  for (const std::string& note : notes) print_line(stdout, "%s", note.c_str());
 
   const std::string output = join_path(options.out_dir, std::string(target->name));
   const encode::WriteResult written =
@@ -156,7 +156,7 @@ int run_import(const ImportOptions& options) {
     error_line(encode::describe_write_result(written));
     return status_failed;
   }
-  std::printf("%s: wrote %s\n", options.picture.c_str(), output.c_str());
+  print_line(stdout, "%s: wrote %s", options.picture.c_str(), output.c_str());
   return status_done;
 }
 
@@ -170,7 +170,7 @@ int run_moving(const MovingOptions& options) {
     all_good = prepare(*screens.back(), picture, target, options.rules, notes) && all_good;
   }
   if (!all_good) return status_failed;
-  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
+  for (const std::string& note : notes) print_line(stdout, "%s", note.c_str());
 
   // As tarvo builds it: the blocks appended to a new file that replaces MOVING.DAT once complete.
   const std::string output = join_path(options.out_dir, std::string(target.name));
@@ -187,7 +187,7 @@ int run_moving(const MovingOptions& options) {
     if (!appended.ok()) return failed(appended.error);
   }
   if (const dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
-  std::printf("wrote %s\n", output.c_str());
+  print_line(stdout, "wrote %s", output.c_str());
   return status_done;
 }
 

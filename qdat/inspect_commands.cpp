@@ -6,6 +6,7 @@
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
 #include "qdat/output_file.h"
+#include "qdat/output_lines.h"
 #include "qdat/palette_formats.h"
 #include "qdat/picture_loading.h"
 #include "qdat/quiet_console.h"
@@ -13,7 +14,6 @@
 namespace qdat {
 namespace {
 
-void error_line(const std::string& text) { std::fprintf(stderr, "qdat: %s\n", text.c_str()); }
 
 std::string list_numbers(const std::array<bool, 256>& used) {
   std::string text;
@@ -33,7 +33,7 @@ bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const
     return false;
   }
   if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
-    std::printf("%s: %s, %zu bytes: wrong size\n", file.c_str(), std::string(target->name).c_str(), bytes.size());
+    print_line(stdout, "%s: %s, %zu bytes: wrong size", file.c_str(), std::string(target->name).c_str(), bytes.size());
     error_line(problem);
     return false;
   }
@@ -41,7 +41,7 @@ bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const
   for (const IndexedPicture& picture : dat_pictures(*target, bytes, true)) {
     for (uint8_t n : picture.pixels) used[n] = true;
   }
-  std::printf("%s: %s, %zu bytes, the right size; palette %d; uses colours %s\n", file.c_str(),
+  print_line(stdout, "%s: %s, %zu bytes, the right size; palette %d; uses colours %s", file.c_str(),
               std::string(target->name).c_str(), bytes.size(), target->palette_number, list_numbers(used).c_str());
   return true;
 }
@@ -67,19 +67,19 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
   const RuleOutcome outcome = apply_rules(surface, picture, seen_as, rules, file);
   std::array<bool, 256> used{};
   for (std::size_t n = 0; n < used.size(); ++n) used[n] = outcome.check.uses[n].count > 0;
-  std::printf("%s: %s, %d x %d, %d colours in its palette, %s; uses colour numbers %s\n", file.c_str(),
+  print_line(stdout, "%s: %s, %d x %d, %d colours in its palette, %s; uses colour numbers %s", file.c_str(),
               format_name(picture.format), picture.size.width, picture.size.height, picture.palette_entries,
               picture.interlaced ? "interlaced" : "not interlaced", list_numbers(used).c_str());
   if (!picture.ends_early.empty()) {
-    std::printf("%s: ends early (%s); every row of the picture was read\n", file.c_str(), picture.ends_early.c_str());
+    print_line(stdout, "%s: ends early (%s); every row of the picture was read", file.c_str(), picture.ends_early.c_str());
   }
   if (!for_target) return true;
   if (outcome.errors.empty()) {
-    std::printf("%s: import takes it for %s\n", file.c_str(), std::string(target.name).c_str());
+    print_line(stdout, "%s: import takes it for %s", file.c_str(), std::string(target.name).c_str());
     return true;
   }
-  std::printf("%s: import refuses it for %s:\n", file.c_str(), std::string(target.name).c_str());
-  for (const std::string& e : outcome.errors) std::printf("  %s\n", e.c_str());
+  print_line(stdout, "%s: import refuses it for %s:", file.c_str(), std::string(target.name).c_str());
+  for (const std::string& e : outcome.errors) print_line(stdout, "  %s", e.c_str());
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
 #include "qdat/output_file.h"
+#include "qdat/output_lines.h"
 #include "qdat/picture_loading.h"
 #include "qdat/quiet_console.h"
 #include "terminal/terminal_console.h"
@@ -19,7 +20,6 @@
 namespace qdat {
 namespace {
 
-void error_line(const std::string& text) { std::fprintf(stderr, "qdat: %s\n", text.c_str()); }
 
 // Each half must be wide enough for a picture worth looking at.
 constexpr int side_by_side_columns = 80;

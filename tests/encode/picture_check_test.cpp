@@ -36,6 +36,13 @@ TEST_F(Check, AMatchingPictureHasNoFindings) {
   EXPECT_EQ(check.uses[12].count, 1);
   EXPECT_EQ(check.uses[12].first, (encode::PixelAt{5, 7}));
   EXPECT_TRUE(encode::picture_warnings(check, "CARD.GIF").empty());
+
+  surface.set_pixel(319, 0, 16);
+  const encode::PictureCheck one = encode::check_picture(surface, colours, {320, 200}, target("MENU.DAT"));
+  EXPECT_EQ(one.first_above_15, (encode::PixelAt{319, 0}));
+  EXPECT_EQ(encode::picture_warnings(one, "CARD.GIF"),
+            std::vector<std::string>{
+                "Warning: 1 pixel of 'CARD.GIF' uses a colour number above 15; only its low four bits are kept."});
 }
 
 TEST_F(Check, EachFindingIsCountedAndNamedOnce) {

@@ -197,6 +197,21 @@ TEST(QdatCheck, DatFilesAndPicturesAreDescribedAndFailuresCounted) {
   EXPECT_EQ(qdat(folder, {"check", "REORDERED.GIF", "--for", "MENU.DAT", "--by-colour"}).status, 0);
 }
 
+// Names reach qdat from a folder by way of a shell pattern: on the terminal
+// their control characters are shown escaped, on both outputs.
+TEST(QdatCheck, NamesWithControlCharactersAreShownEscaped) {
+  test_support::TempFolder folder;
+  const std::string odd = "\x1b]2;owned\x07" "CARD.GIF";
+  ASSERT_EQ(samples::write_gif(folder / odd, samples::test_card(), qdat_test::target_table(menu)), "");
+  folder.write("\x1b[2JPANEL.DAT", "short");
+  const test_support::ProgramRun run = qdat(folder, {"check", odd, "\x1b[2JPANEL.DAT", "--for", "MENU.DAT"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("\\033]2;owned\\007CARD.GIF: import takes it for MENU.DAT\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("'\\033[2JPANEL.DAT'"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
 TEST(QdatPalette, EachFormatHoldsTheTargetsSixteenColours) {
   test_support::TempFolder folder;
   const test_support::ProgramRun hex = qdat(folder, {"palette", "BACK.DAT"});
