@@ -21,13 +21,7 @@ namespace {
 // pixbake marks what its full-screen writer has read in colour 2; the marks never reach the file.
 constexpr float full_screen_mark_colour = 2;
 
-
-// A picture of the emulated machine: its own screen, so several can wait to be written.
-struct PictureScreen {
-  Machine machine;
-  QuietConsole console;
-  screen::ScreenSurface surface{machine.vga, console};
-};
+using PictureScreen = QuietScreen;
 
 std::string upper(std::string text) {
   for (char& c : text) {

@@ -14,7 +14,6 @@
 namespace qdat {
 namespace {
 
-
 std::string list_numbers(const std::array<bool, 256>& used) {
   std::string text;
   for (std::size_t n = 0; n < used.size(); ++n) {

@@ -2,6 +2,8 @@
 // The console behind qdat's emulated screen: qdat talks to its user through
 // standard output and standard error, never through the DOS text screen.
 #include "platform/console.h"
+#include "platform/machine.h"
+#include "screen/screen_surface.h"
 
 namespace qdat {
 
@@ -13,6 +15,14 @@ struct QuietConsole final : console::Console {
   console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
   console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
   console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+};
+
+// An emulated machine with its screen and a quiet console: a picture of its
+// own, so several can wait to be written or shown.
+struct QuietScreen {
+  Machine machine;
+  QuietConsole console;
+  screen::ScreenSurface surface{machine.vga, console};
 };
 
 }  // namespace qdat

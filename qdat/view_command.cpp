@@ -20,16 +20,11 @@
 namespace qdat {
 namespace {
 
-
 // Each half must be wide enough for a picture worth looking at.
 constexpr int side_by_side_columns = 80;
 
 // One screen to show: the picture's colour numbers and the colours they show in.
-struct Shown {
-  Machine machine;
-  QuietConsole console;
-  screen::ScreenSurface surface{machine.vga, console};
-};
+using Shown = QuietScreen;
 
 void paint(Shown& shown, const IndexedPicture& picture, const encode::DacColours& colours) {
   shown.surface.set_graphics_mode();
