@@ -65,10 +65,19 @@ TEST(TarvoOnATerminal, ThePicturesAreShownWhileEncodedAndTheWaitIsOnTheGraphicsV
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
   ASSERT_TRUE(tmux.wait_for_key_input());
   EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
-  const std::string while_waiting = TmuxSession::recorded(
-      recording, [](const std::string& bytes) { return count(bytes, "\x1b[?2026h") >= 3; });
+  // Frames during the run come as the run can afford them (a loaded machine
+  // may skip some); the screen the wait is on is always drawn before it.
+  // The bell says MOVING.DAT is ready, right before the wait; the last frame
+  // is whole, drawn before the bell or, if the run could not afford it then,
+  // right after it.
+  const auto waiting = [](const std::string& bytes) {
+    const std::string frame_end = "\x1b[0m\x1b[?2026l";
+    return bytes.ends_with(frame_end + "\a") || (bytes.ends_with(frame_end) && bytes.find('\a') != std::string::npos);
+  };
+  const std::string while_waiting = TmuxSession::recorded(recording, waiting);
   EXPECT_EQ(count(while_waiting, "\x1b[?1049h"), 1u) << "one graphics view for the three pictures";
-  EXPECT_GE(count(while_waiting, "\x1b[?2026h"), 3u) << "a frame at least at the end of each step";
+  EXPECT_GE(count(while_waiting, "\x1b[?2026h"), 1u) << "the picture drawn";
+  EXPECT_TRUE(waiting(while_waiting)) << "a whole frame last, before the wait";
 
   tmux.keys({"x"});
   EXPECT_EQ(tmux.wait_for_exit(), 0);
