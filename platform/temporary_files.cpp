@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/default_signal_end.h"
+
 namespace dos {
 namespace {
 
@@ -27,12 +29,7 @@ std::array<bool, ending_signals.size()> installed{};
 extern "C" void remove_temporaries_and_end(int number) {
   const int saved_errno = errno;
   remove_temporary_files_now();
-  // The usual end, taken as soon as this handler returns.
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(number, &default_action, nullptr);
-  raise(number);
+  take_default_action(number);
   errno = saved_errno;
 }
 

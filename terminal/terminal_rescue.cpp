@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string_view>
 
+#include "platform/default_signal_end.h"
 #include "platform/temporary_files.h"
 #include "terminal/terminal_preview.h"
 
@@ -86,13 +87,8 @@ extern "C" void on_ending_signal(int number, siginfo_t* info, void* context) {
       }
     }
   }
-  // The usual end: the default action, taken as soon as this handler returns
-  // (the signal stays blocked until then). A fault would only come back.
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(number, &default_action, nullptr);
-  raise(number);
+  // The usual end; a fault would only come back.
+  dos::take_default_action(number);
   errno = saved_errno;
 }
 
