@@ -15,44 +15,37 @@ constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 1;    // 0: one root, and the end code would be the first free one
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
 
-// A suffix entry holds the last pixel of its code's string in the low byte
-// and the string's length in the high byte: 1..255 pixels, 0 for longer
-// strings and for codes that stand for no string (clear, end, unused).
-constexpr uint32_t long_string = 255;
-// Strings of one colour are filled instead of walked. The decoder's own table
-// (not the workspace, whose prefix entries keep their links) holds, for each
-// code, the length of its string when that string is one colour, else 0:
-// 1 for roots, up to 4,093 (4096 - 4 + 1 with the smallest code size). Longer
-// entries are marked when their string is first written: four equal pixels,
-// or one pixel more of the colour of a marked prefix, so the strings of a run
-// are marked one after another as the run grows. Strings of 2 or 3 pixels are
-// never marked. One decode at a time uses it, like the rest of the library's
-// own state.
-uint16_t one_colour_length[4096];  // 0..4093
-constexpr unsigned pixel_byte = std::endian::native == std::endian::little ? 0 : 1;
-
-// Completes a suffix entry with its pixel.
-inline void set_pixel(uint16_t* suffix, uint32_t code, uint32_t pixel) {
-  reinterpret_cast<uint8_t*>(suffix + code)[pixel_byte] = static_cast<uint8_t>(pixel);
-}
-// Starts one with its length (256 and more: 0) and a guess at its pixel, in
-// one store: the next code is often this one, and a load of two bytes
-// stored apart would wait for both.
-inline void start_entry(uint16_t* suffix, uint32_t code, uint32_t pixel, uint32_t length) {
-  suffix[code] = static_cast<uint16_t>(pixel | (length & 0xFF) << 8);
-}
+// The code table. Each code's string is held in a form that writes 8 pixels
+// a step, in tables of the decoder's own rather than the workspace's suffix
+// and prefix tables, which are too small for it (their regions stay reserved,
+// and cleared by every decode; callers reserve exactly the workspace):
+// - `info`: the string's first pixel (bits 0..7), `mixed_bit` when it has more
+//   than one colour, and its length - 1 (bits 16..27: 0..4,092, for 4096 - 4 + 1
+//   pixels at most with the smallest code size). The clear and end codes hold
+//   `no_string`, which no length test lets through.
+// - `tail`: the pixels past the string's last whole group of 8 counted from
+//   its start (1 to 8 of them), in row order, zeros after them.
+// - `link`: for strings of more than 8 pixels, the code whose string is this
+//   one without its tail. Its own length is a multiple of 8, so every step
+//   down the links writes 8 whole pixels.
+// Codes from the next free one on are never looked up (they are refused or,
+// for the next free code itself, made first), so a new table needs no clear.
+// One decode at a time uses them, like the rest of the library's own state.
+constexpr uint32_t mixed_bit = 1u << 8;  // set: more than one colour
+constexpr uint32_t length_shift = 16;
+constexpr uint32_t no_string = 0xFFFFFFFFu;
+struct StringTables {
+  uint64_t tail[table_size];
+  uint32_t info[table_size];
+  uint16_t link[table_size];  // 0..4095
+};
+StringTables string_tables;
 
 // Codes are packed least significant bit first: a loaded word is little-endian.
 inline uint64_t le64(uint64_t word) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
   return word;
 }
-// Pixels in a register, first lowest, stored in row order.
-inline uint32_t le32(uint32_t word) {
-  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(word);
-  return word;
-}
-
 // Sixteen pixels of one colour, stored at once.
 typedef uint8_t Pixels16 __attribute__((vector_size(16)));
 
@@ -122,25 +115,37 @@ struct ByteSource {
   return true;
 }
 
+// A tail's pixels, in row order.
+inline uint8_t* tail_bytes(StringTables& strings, std::size_t code) {
+  return reinterpret_cast<uint8_t*>(strings.tail + code);
+}
+// Stores eight pixels loaded as they lie in memory.
+inline void store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, sizeof pixels); }
+
+// Writes the string of `code`, of `length_m1` + 1 pixels and not of one
+// colour, from `out` on: its tail first, at the string's last whole group of
+// 8, then 8 pixels for each link down. Writes up to 7 bytes past the string.
+[[gnu::always_inline]] inline void write_string(const StringTables& strings, uint8_t* out, uint32_t code,
+                                                uint32_t length_m1) {
+  uint8_t* group = out + (length_m1 & ~7u);
+  store8(group, strings.tail[code]);
+  while (group != out) {
+    group -= 8;
+    code = strings.link[code];
+    store8(group, strings.tail[code]);
+  }
+}
+
 // The row being filled.
 struct RowCursor {
   uint8_t* write;  // row_start..row_end-1
   uint32_t room;   // row_end - 1 - write: pixels that fit without completing the row
 };
 
-// What a string put through the stack leaves for the table. Handed back
-// through a reference: returned in registers it was put together in memory
-// and read back as one word, which waits for the stores.
-struct StackedString {
-  uint32_t length;       // capped at 255 (for 255 or more)
-  uint32_t first_pixel;  // its first pixel
-  bool stop;             // the row output said the decode may stop
-};
-
-// The slow way for a string: expanded onto the decode stack down to a root
-// or a string of one colour, then filled and copied forward into the rows,
-// handing over every row it completes. Takes the strings of 255 pixels or
-// more and those that reach the row end.
+// The slow way for a string: the one that reaches the row end, or lacks the
+// bytes past it that the fast writes spill into. It is written into the
+// decode stack (or filled, for one colour) and copied into the rows, handing
+// over every row it completes.
 class StackPath {
  public:
   explicit StackPath(DecodeContext& ctx)
@@ -151,31 +156,16 @@ class StackPath {
   uint8_t* row_start() const { return row_start_; }
   uint32_t full_room() const { return static_cast<uint32_t>(row_end_ - row_start_ - 1); }
 
-  // Puts the string of `code`, a code up to the next free one.
-  [[gnu::noinline]] void put(RowCursor& row, uint32_t code, StackedString& string) {
-    DecoderWorkspace& ws = ctx_.workspace;
-    uint8_t* sp = stack_top();
-    uint32_t walk = code;
-    std::size_t fill;
-    while ((fill = one_colour_length[walk]) == 0) {
-      *--sp = static_cast<uint8_t>(ws.suffix[walk]);
-      walk = ws.prefix[walk];
-    }
-    // The string is `fill` pixels of one colour, then the stacked ones.
-    const uint32_t first_pixel = ws.suffix[walk] & 0xFF;
-    if (fill == 1) {  // a root
-      *--sp = static_cast<uint8_t>(first_pixel);
-      fill = 0;
-    }
-    const auto stacked = static_cast<std::size_t>(stack_top() - sp);
-    const std::size_t length = fill + stacked;
-    if (stacked > 0 && length >= 4 && one_colour(sp, stacked, first_pixel)) {
-      one_colour_length[code] = static_cast<uint16_t>(length);
-    }
-    const bool stop = (fill > 0 && this->fill(row, static_cast<uint8_t>(first_pixel), fill)) || copy(row, sp, stacked);
-    string.length = length < long_string ? static_cast<uint32_t>(length) : long_string;
-    string.first_pixel = first_pixel;
-    string.stop = stop;
+  // Puts the string of `code`, whose entry `info` is made; true when the row
+  // output said the decode may stop.
+  [[gnu::noinline]] bool put(RowCursor& row, uint32_t code, uint32_t info) {
+    const uint32_t length_m1 = info >> length_shift;
+    if (!(info & mixed_bit)) return fill(row, static_cast<uint8_t>(info), length_m1 + 1u);
+    // Groups of 8 end at the stack's top: the last one may hold up to 7
+    // bytes past the string.
+    uint8_t* const string = stack_top() - (length_m1 & ~7u) - 8;
+    write_string(string_tables, string, code, length_m1);
+    return copy(row, string, length_m1 + 1u);
   }
 
   // Puts one pixel that completes the row.
@@ -185,18 +175,10 @@ class StackPath {
   }
 
  private:
-  // Every table code's prefix is a smaller code, so a string holds at most
-  // 4096 - first_free + 1 pixels: never more than the stack's 4,096 bytes.
-  static_assert(table_size - 4 + 1 <= sizeof(DecoderWorkspace::stack));
+  // A string holds at most 4096 - 4 + 1 pixels, so its groups of 8 fill at
+  // most the stack's 4,096 bytes.
+  static_assert(((table_size - 4) & ~7u) + 8 <= sizeof(DecoderWorkspace::stack));
   uint8_t* stack_top() { return ctx_.workspace.stack + sizeof(ctx_.workspace.stack); }
-
-  // Whether the `count` bytes from `bytes` are all `pixel`.
-  static bool one_colour(const uint8_t* bytes, std::size_t count, uint32_t pixel) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (bytes[i] != pixel) return false;
-    }
-    return true;
-  }
 
   // Like copy, for `length` pixels of one colour.
   bool fill(RowCursor& row, uint8_t pixel, std::size_t length) {
@@ -251,25 +233,15 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   const uint32_t first_free = control.first_free_code;  // 4..2050
   const uint32_t clear_code = first_free - 2;
   const uint32_t end_code = first_free - 1;
-  uint16_t* const suffix = ws.suffix;  // pixel and length, see long_string
-  uint16_t* const prefix = ws.prefix;  // the preceding code's suffix-table position (its index)
+  StringTables& strings = string_tables;
   StackPath stack_path(ctx);
 
-  // Table invariants between codes:
-  // - every code below next_free has its full entry; roots have length 1;
-  // - the entry of next_free itself (while below 4096) has its prefix (the
-  //   previous code), its length, and as pixel the previous string's first
-  //   pixel. That guess is right if the next code is next_free itself (the
-  //   previous string followed by its own first pixel), so that code needs
-  //   no case of its own; any other code overwrites it;
-  // - entries above next_free have length 0, so codes above the next free
-  //   one fall out of the fast paths with the clear and end codes.
   for (uint32_t root = 0; root < clear_code; ++root) {
-    suffix[root] = static_cast<uint16_t>((root & 0xFF) | 1u << 8);
-    one_colour_length[root] = 1;
+    strings.info[root] = root;  // one pixel: length - 1 is 0
+    strings.tail[root] = 0;
+    tail_bytes(strings, root)[0] = static_cast<uint8_t>(root);
   }
-  std::memset(one_colour_length + clear_code, 0, (table_size - clear_code) * sizeof *one_colour_length);
-  suffix[clear_code] = suffix[end_code] = 0;
+  strings.info[clear_code] = strings.info[end_code] = no_string;
 
   // Code bits taken from the data but not yet used, lowest first. Above the
   // bit_count valid bits lie either zeros or the low bits of the bytes from
@@ -282,22 +254,26 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   DataEnd data_end = block.end;
   Status read_status = block.status;
 
+  // Strings are written in groups of 8, which may spill up to 7 bytes past
+  // their end. Past the row end that is harmless while the row buffer goes
+  // on; a row that ends within 7 bytes of it leaves the fast path 6 pixels
+  // early instead.
+  const int32_t spill_guard = control.row_end + 7u <= sizeof ws.row_buffer ? 0 : 6;
   uint8_t* row_write = stack_path.row_start();  // row_start..row_end-1
-  uint32_t row_room = stack_path.full_room();   // row_end - 1 - row_write
+  // Pixels the fast path may write without completing the row: row_end - 1 -
+  // row_write - spill_guard, below 0 near the end of a row.
+  int32_t fast_room = static_cast<int32_t>(stack_path.full_room()) - spill_guard;
   // The slow paths work on a copy of the row cursor.
-  auto put_string = [&](uint32_t walk) -> StackedString {
-    RowCursor row{row_write, row_room};
-    StackedString string;
-    stack_path.put(row, walk, string);
+  auto slow_row = [&]() { return RowCursor{row_write, static_cast<uint32_t>(fast_room + spill_guard)}; };
+  auto take_row = [&](const RowCursor& row) {
     row_write = row.write;
-    row_room = row.room;
-    return string;
+    fast_room = static_cast<int32_t>(row.room) - spill_guard;
   };
 
-  uint32_t width = 0;      // 2..12
-  uint32_t mask = 0;       // 2^width - 1
-  uint32_t threshold = 0;  // 2^width: the width grows when next_free reaches it
-  uint32_t next_free = first_free;  // first_free..4096; 4096 = table full
+  uint32_t width = 0;    // 2..12
+  uint32_t mask = 0;     // 2^width - 1
+  uint32_t step_at = 0;  // 2^width - 1: the table step is simple while next_free is below this
+  std::size_t next_free = first_free;  // first_free..4096; 4096 = table full
 
   // Tops `bits` up to at least `width` bits; false when the data ran out.
   // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
@@ -330,20 +306,24 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       default: return {GIF_END_OF_FILE};
     }
   };
+  // The entry of the next free code (below 4096): the previous string, then `pixel`.
+  auto add_entry = [&](std::size_t previous, uint32_t entry, uint32_t pixel) {
+    const std::size_t tail_length = (entry >> length_shift) & 7;  // pixels past the last group of 8, less 1
+    // The previous tail and the pixel after it, stored apart: putting them
+    // together in a register costs a variable mask and shift.
+    const uint64_t kept = tail_length == 0 ? 0 : strings.tail[previous];  // none when a group starts
+    strings.info[next_free] = entry;
+    strings.tail[next_free] = kept;
+    tail_bytes(strings, next_free)[tail_length] = static_cast<uint8_t>(pixel);
+    strings.link[next_free] = static_cast<uint16_t>(tail_length == 0 ? previous : strings.link[previous]);
+  };
 
-  uint32_t code = 0;
+  std::size_t code = 0;
   for (;;) {
     // After a clear code, and at the start of the data: the table is empty,
     // so the code must be a root (or another clear code, or the end).
-    if (next_free > first_free) {
-      // Entries of the last table, and the half-made one after it, go.
-      const uint32_t last = next_free < table_size ? next_free : table_size - 1;
-      std::memset(suffix + first_free, 0, (last + 1 - first_free) * sizeof *suffix);
-      std::memset(one_colour_length + first_free, 0, (last + 1 - first_free) * sizeof *one_colour_length);
-    }
     width = control.initial_width;
     mask = control.initial_mask;
-    threshold = control.initial_threshold;
     next_free = first_free;
     do {
       if (bit_count < width && !refill()) return ran_out();
@@ -353,127 +333,79 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     } while (code == clear_code);
     if (code == end_code) return status_ok;
     if (code > clear_code) return {GIF_BAD_CODE};
-    if (row_room == 0) {
-      RowCursor row{row_write, row_room};
+    if (fast_room + spill_guard == 0) {
+      RowCursor row = slow_row();
       if (stack_path.put_last_pixel(row, code)) return status_ok;
-      row_write = row.write;
-      row_room = row.room;
+      take_row(row);
     } else {
       *row_write++ = static_cast<uint8_t>(code);
-      --row_room;
+      --fast_room;
     }
-    uint32_t first_pixel = code & 0xFF;  // first pixel of the last string
-    prefix[next_free] = static_cast<uint16_t>(code);
-    suffix[next_free] = static_cast<uint16_t>(first_pixel | 2u << 8);
     // With a minimum code size of 1 the first free code, 4, already is the
     // threshold: the width grows right after the first code, as it does for
     // every size once the next free code reaches the threshold.
-    if (next_free == threshold) {
+    if (next_free == mask + 1) {
       ++width;
-      threshold <<= 1;
       mask = mask * 2 + 1;
     }
-    uint32_t step_at = threshold - 1;  // the table step is simple while next_free is below this
+    step_at = mask;
+    std::size_t previous = code;                  // the last code, a string's
+    uint32_t previous_info = strings.info[code];  // and its entry
 
     for (;;) {
       if (bit_count < width && !refill()) return ran_out();
-      code = static_cast<uint32_t>(bits) & mask;
+      code = bits & mask;
       bits >>= width;
       bit_count -= width;
 
-      const uint32_t entry = suffix[code];
-      uint32_t length = entry >> 8;  // 1..255; 0 = long, clear, end or above next_free
-      if (length - 1 < 3 && row_room >= 3) [[likely]] {
-        // Strings of 1 to 3 pixels, most of any picture's, without a branch:
-        // the last three pixels along the prefix links, shifted down past
-        // the ones before the string. For shorter strings the walk passes
-        // through the root's own entry (its pixel) and prefix 0, whose
-        // pixels are shifted out; the entry's length byte lands past the
-        // string. One 4-byte store; row_room >= 3 keeps it inside the row.
-        const uint32_t link = prefix[code];
-        const auto* link_entry = reinterpret_cast<const uint8_t*>(suffix + link);
-        const auto* link_prefix = reinterpret_cast<const uint8_t*>(prefix + link);
-        const uint32_t pixels = entry << 16 | uint32_t{link_entry[pixel_byte]} << 8 | link_prefix[pixel_byte];
-        const uint32_t string = pixels >> (24 - 8 * length);
-        const uint32_t word = le32(string);
-        std::memcpy(row_write, &word, sizeof word);
-        first_pixel = string & 0xFF;
-        row_write += length;
-        row_room -= length;
-      } else if (length - 1 < row_room) {
-        // Longer strings that end before the row does: a fill for one
-        // colour, else straight into the row, last pixel first, along the
-        // prefix links down to the root.
-        if (one_colour_length[code] != 0) {
-          first_pixel = entry & 0xFF;
-          fill_pixels(row_write, first_pixel, length);
-        } else if (length <= 8 && row_room >= 7) {
-          // Up to 8 pixels without a branch, like the short strings: eight
-          // pixels along the links, those before the string shifted out.
-          uint64_t pixels = entry & 0xFF;
-          uint32_t walk = prefix[code];
-          for (int step = 1; step < 8; ++step) {
-            pixels = pixels << 8 | (suffix[walk] & 0xFF);
-            walk = prefix[walk];
-          }
-          // The string's last pixel is the top byte; its first goes lowest.
-          const uint32_t past = 8 * (8 - length);
-          pixels >>= past;
-          const uint64_t word = le64(pixels);
-          std::memcpy(row_write, &word, sizeof word);
-          first_pixel = static_cast<uint32_t>(pixels) & 0xFF;
-          if (pixels == (first_pixel * 0x0101010101010101u) >> past) {
-            one_colour_length[code] = static_cast<uint16_t>(length);
-          }
-        } else {
-          // Longer ones walk down to a root or a string of one colour, and
-          // fill the rest with its pixel.
-          uint8_t* out = row_write + length - 1;
-          uint32_t walk = code;
-          do {
-            *out-- = static_cast<uint8_t>(suffix[walk]);
-            walk = prefix[walk];
-          } while (one_colour_length[walk] == 0);
-          first_pixel = suffix[walk] & 0xFF;
-          const auto rest = static_cast<std::size_t>(out - row_write) + 1;
-          fill_pixels(row_write, first_pixel, rest);
-          // One more pixel of a marked string's colour: marked too.
-          if (rest == length - 1 && (entry & 0xFF) == first_pixel) {
-            one_colour_length[code] = static_cast<uint16_t>(length);
-          }
+      // The entry for the next free code: the last string, then the first
+      // pixel of this one. For the next free code itself that pixel is the
+      // last string's own first one, and the entry is the code's own.
+      if (code > next_free) [[unlikely]] return {GIF_BAD_CODE};
+      const bool known = code < next_free;
+      uint32_t info = known ? strings.info[code] : previous_info;
+      const uint32_t pixel = info & 0xFF;
+      // One colour if the last string was and this pixel is its colour.
+      const uint32_t differs = pixel != (previous_info & 0xFF);
+      const uint32_t entry = (previous_info + (1u << length_shift)) | differs << 8;
+      static_assert(mixed_bit == 1u << 8);
+      if (next_free < step_at) [[likely]] {
+        add_entry(previous, entry, pixel);
+        ++next_free;
+        if (!known) info = entry;
+      } else if (next_free < table_size) {
+        add_entry(previous, entry, pixel);
+        if (!known) info = entry;
+        if (++next_free == mask + 1 && width < max_width) {
+          ++width;
+          mask = mask * 2 + 1;
+          step_at = mask;
         }
-        row_write += length;
-        row_room -= length;
+      }
+
+      const uint32_t length_m1 = info >> length_shift;  // the clear and end codes: far more than any room
+      if (static_cast<int32_t>(length_m1) < fast_room) [[likely]] {
+        // The string ends before the row does.
+        if (length_m1 < 8) {
+          store8(row_write, strings.tail[code]);
+        } else if (!(info & mixed_bit)) {
+          fill_pixels(row_write, info & 0xFF, length_m1 + 1);
+        } else {
+          write_string(strings, row_write, code, length_m1);
+        }
+        row_write += length_m1 + 1;
+        fast_room -= static_cast<int32_t>(length_m1 + 1);
       } else {
-        if (code > next_free) return {GIF_BAD_CODE};
         if (code == clear_code) break;
         if (code == end_code) return status_ok;
-        // A long string, or one that reaches the row end: through the stack.
-        const StackedString string = put_string(code);
-        if (string.stop) return status_ok;
-        length = string.length;
-        first_pixel = string.first_pixel & 0xFF;
+        // A string that reaches the row end: through the stack.
+        RowCursor row = slow_row();
+        const bool stop = stack_path.put(row, code, info);
+        take_row(row);
+        if (stop) return status_ok;
       }
-      // Completes the next free code's entry and starts the one after it. A
-      // string of 255 pixels or more makes the next one long: length 0.
-      if (next_free < step_at) [[likely]] {
-        set_pixel(suffix, next_free, first_pixel);
-        ++next_free;
-        prefix[next_free] = static_cast<uint16_t>(code);
-        start_entry(suffix, next_free, first_pixel, length + 1);
-      } else if (next_free < table_size) {
-        set_pixel(suffix, next_free, first_pixel);
-        if (++next_free == threshold && width < max_width) {
-          ++width;
-          threshold <<= 1;
-          mask = mask * 2 + 1;
-          step_at = threshold - 1;
-        }
-        if (next_free < table_size) {
-          prefix[next_free] = static_cast<uint16_t>(code);
-          start_entry(suffix, next_free, first_pixel, length + 1);
-        }
-      }
+      previous = code;
+      previous_info = info;
     }
   }
 }

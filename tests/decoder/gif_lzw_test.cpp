@@ -245,6 +245,7 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
       {5, 200, 150, 10, 3, true},  {6, 1, 300, 319, 0, true},   {7, 640, 100, 0, 0, false},
       {8, 320, 200, 0, 0, true},   {8, 1536, 40, 0, 0, true},   {9, 64, 64, 100, 100, true},
       {11, 300, 190, 0, 0, false}, {1, 320, 200, 0, 0, true},   {1, 333, 77, 3, 2, false},
+      {4, 1029, 30, 507, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height);
