@@ -88,12 +88,14 @@ constexpr std::size_t gif_workspace_used = 31526;       // cleared by every deco
 struct alignas(16) DecoderWorkspace {
   DecoderControlBlock control;     // 0
   uint8_t row_buffer[1536];        // 86: one byte per logical-screen column 0..1535
-  // Low 8 bits: last pixel of the code's string; high 8 bits: the string's
-  // length, 1..255 pixels, 0 for longer strings and codes without a string.
+  // The code table's place. The decoder keeps its strings in tables of its
+  // own, which write 8 pixels a step (lzw_decoder.cpp); these stay reserved
+  // and cleared, so the layout callers reserve is unchanged.
   uint16_t suffix[4096];           // 1,622
-  // The preceding code, as its suffix-table position.
   uint16_t prefix[4096];           // 9,814
-  uint8_t stack[4096];             // 18,006: strings are written backward from 22,101
+  // Strings that reach a row's end are put together here, ending at its top,
+  // then copied into the rows.
+  uint8_t stack[4096];             // 18,006
   uint8_t unused_22102[128];       // 22,102
   uint8_t palette[768];            // 22,230: global colour table, r g b per colour
   uint8_t unused_22998[15];        // 22,998
