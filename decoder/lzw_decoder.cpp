@@ -309,12 +309,13 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // The entry of the next free code (below 4096): the previous string, then `pixel`.
   auto add_entry = [&](std::size_t previous, uint32_t entry, uint32_t pixel) {
     const std::size_t tail_length = (entry >> length_shift) & 7;  // pixels past the last group of 8, less 1
-    // The previous tail and the pixel after it, stored apart: putting them
-    // together in a register costs a variable mask and shift.
     const uint64_t kept = tail_length == 0 ? 0 : strings.tail[previous];  // none when a group starts
     strings.info[next_free] = entry;
-    strings.tail[next_free] = kept;
-    tail_bytes(strings, next_free)[tail_length] = static_cast<uint8_t>(pixel);
+    // One store: a tail stored in two parts (the kept bytes, then the
+    // pixel) could not be loaded until both had landed, and the next free
+    // code, which is often the very next one read, loads it at once.
+    const unsigned pixel_byte = std::endian::native == std::endian::little ? tail_length : 7 - tail_length;
+    strings.tail[next_free] = kept | uint64_t{pixel} << (8 * pixel_byte);
     strings.link[next_free] = static_cast<uint16_t>(tail_length == 0 ? previous : strings.link[previous]);
   };
 
