@@ -1,6 +1,8 @@
 // The checks qdat refuses pictures by and pixbake and tarvo warn with.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "encode/colour_text.h"
 #include "encode/picture_check.h"
 #include "encode_fixture.h"
@@ -98,6 +100,87 @@ TEST_F(Check, FixedDatLooksOnlyAtItsBandsAndTakesBothLayouts) {
   const encode::PictureCheck wrong = encode::check_picture(surface, colours, {640, 17}, fixed);
   EXPECT_FALSE(wrong.size_fits);
   EXPECT_EQ(wrong.target_size, (encode::PictureSize{320, 200}));
+}
+
+// The check done the plain way: every pixel the writer reads, one at a time,
+// in its order (FIXED.DAT: each strip row is the first band's row, then the
+// second band's).
+encode::PictureCheck plain_check(const screen::ScreenSurface& surface, bool strip, bool strip_picture) {
+  encode::PictureCheck check;
+  long order = 0;
+  long first_above = -1;
+  const auto read_row = [&](int screen_y, encode::PixelAt origin) {
+    for (int x = 0; x < 320; ++x, ++order) {
+      const int n = surface.read_pixel(x, screen_y);
+      encode::NumberUse& use = check.uses[static_cast<std::size_t>(n)];
+      if (use.count++ == 0) use.first = {origin.x + x, origin.y};
+      if (n > 15) {
+        ++check.above_15;
+        if (first_above < 0) {
+          first_above = order;
+          check.first_above_15 = use.first;
+          check.first_above_15_number = n;
+        }
+      }
+    }
+  };
+  if (!strip) {
+    for (int y = 0; y < 200; ++y) read_row(y, {0, y});
+    return check;
+  }
+  for (int r = 0; r < 16; ++r) {
+    read_row(r, {0, r});
+    read_row(r + 17, strip_picture ? encode::PixelAt{320, r} : encode::PixelAt{0, r + 17});
+  }
+  return check;
+}
+
+TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {
+  std::mt19937 random(20260101);
+  const auto uniform = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Each kind of picture: noise over all 256 numbers, game-like areas of one
+  // colour (runs that start and end at every place within a 16-pixel block),
+  // areas with a few stray pixels above 15 late in the reading order, and
+  // one colour with another at the last pixel each layout reads.
+  const auto draw = [&](int kind) {
+    surface.set_graphics_mode();
+    if (kind == 3) {
+      for (int y = 0; y < 200; ++y) surface.draw_line(0, 319, y, 5);
+      surface.set_pixel(319, 199, 6);
+      surface.set_pixel(319, 32, 255);
+      return;
+    }
+    for (int y = 0; y < 200; ++y) {
+      int x = 0;
+      while (x < 320) {
+        const int length = kind == 0 ? 1 : 1 + uniform(kind == 1 ? 40 : 200);
+        const int colour = kind == 0 ? uniform(256) : uniform(16);
+        surface.draw_line(x, x + length - 1, y, colour);
+        x += length;
+      }
+    }
+    if (kind == 2) {
+      for (int i = 0; i < 3; ++i) surface.set_pixel(uniform(320), 150 + uniform(50), 16 + uniform(240));
+    }
+  };
+  const encode::DacColours colours = encode::target_colours(3);
+  for (int round = 0; round < 12; ++round) {
+    draw(round % 4);
+    for (const auto& [name, strip_picture] : {std::pair{"MENU.DAT", false}, {"FIXED.DAT", false}, {"FIXED.DAT", true}}) {
+      const bool strip = std::string_view(name) == "FIXED.DAT";
+      const encode::PictureCheck plain = plain_check(surface, strip, strip_picture);
+      const encode::PictureCheck check = encode::check_picture(surface, colours, {320, 200}, target(name), strip_picture);
+      for (std::size_t n = 0; n < 256; ++n) {
+        ASSERT_EQ(check.uses[n].count, plain.uses[n].count) << "round " << round << " " << name << " number " << n;
+        if (plain.uses[n].count > 0) {
+          ASSERT_EQ(check.uses[n].first, plain.uses[n].first) << "round " << round << " " << name << " number " << n;
+        }
+      }
+      EXPECT_EQ(check.above_15, plain.above_15) << round << " " << name;
+      EXPECT_EQ(check.first_above_15, plain.first_above_15) << round << " " << name;
+      EXPECT_EQ(check.first_above_15_number, plain.first_above_15_number) << round << " " << name;
+    }
+  }
 }
 
 }  // namespace
