@@ -140,10 +140,29 @@ TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {
   const auto uniform = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   // Each kind of picture: noise over all 256 numbers, game-like areas of one
   // colour (runs that start and end at every place within a 16-pixel block),
-  // areas with a few stray pixels above 15 late in the reading order, and
-  // one colour with another at the last pixel each layout reads.
+  // areas with a few stray pixels above 15 late in the reading order, one
+  // colour with another at the last pixel each layout reads, and rows that
+  // repeat the row above for a while (as walls and floors do), taken from a
+  // few patterns of mixed and one-colour stretches.
   const auto draw = [&](int kind) {
     surface.set_graphics_mode();
+    if (kind == 4) {
+      std::vector<std::vector<int>> patterns(5, std::vector<int>(320));
+      for (std::size_t p = 0; p < patterns.size(); ++p) {
+        int colour = uniform(16);
+        for (int x = 0; x < 320; ++x) {
+          const bool change = p == 0 ? x % 48 == 0 : uniform(p == 1 ? 3 : 25) == 0;
+          if (change) colour = uniform(p == 4 ? 256 : 16);
+          patterns[p][static_cast<std::size_t>(x)] = colour;
+        }
+      }
+      std::size_t pattern = 0;
+      for (int y = 0; y < 200; ++y) {
+        if (uniform(4) == 0) pattern = static_cast<std::size_t>(uniform(5));
+        for (int x = 0; x < 320; ++x) surface.set_pixel(x, y, patterns[pattern][static_cast<std::size_t>(x)]);
+      }
+      return;
+    }
     if (kind == 3) {
       for (int y = 0; y < 200; ++y) surface.draw_line(0, 319, y, 5);
       surface.set_pixel(319, 199, 6);
@@ -164,8 +183,8 @@ TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {
     }
   };
   const encode::DacColours colours = encode::target_colours(3);
-  for (int round = 0; round < 12; ++round) {
-    draw(round % 4);
+  for (int round = 0; round < 20; ++round) {
+    draw(round % 5);
     for (const auto& [name, strip_picture] : {std::pair{"MENU.DAT", false}, {"FIXED.DAT", false}, {"FIXED.DAT", true}}) {
       const bool strip = std::string_view(name) == "FIXED.DAT";
       const encode::PictureCheck plain = plain_check(surface, strip, strip_picture);
