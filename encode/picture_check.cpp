@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "encode/number_counts.h"
 #include "encode/planar_layout.h"
 
 namespace encode {
@@ -71,19 +72,10 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
   }
   const std::span<const Segment> rows(segments.data(), segment_count);
 
-  // A count per number; game art is mostly areas of one colour, so sixteen
-  // equal pixels count at once.
-  std::array<long, 256> counts{};
-  for (const Segment& segment : rows) {
-    const uint8_t* row = surface.row(segment.screen_y).data();
-    for (int x = 0; x < screen::width; x += run_block) {
-      if (block_is_one_colour(row + x)) {
-        counts[row[x]] += run_block;
-        continue;
-      }
-      for (int k = 0; k < run_block; ++k) ++counts[row[x + k]];
-    }
-  }
+  // A count per number, row by row, mostly a block of one colour at a time.
+  NumberCounts counts{};
+  const VectorPath path = widest_vector_path();
+  for (const Segment& segment : rows) count_numbers(surface.row(segment.screen_y), counts, path);
   // Then the first pixel of each number in reading order, looked for only
   // until every number in use is found, which is mostly early.
   int missing = 0;

@@ -1,6 +1,5 @@
 #include "encode/planar_row.h"
 
-#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -10,7 +9,6 @@
 // The 32-pixel path is built for AVX2 on its own and chosen while running.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUARZINE_PACK_AVX2 1
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -85,66 +83,18 @@ __attribute__((target("avx2"))) std::size_t pack_groups_by_four(const uint8_t* p
   }
   return g;
 }
-
-// Asked of the processor at the first packing, not at every start of a program.
-bool processor_has_avx2() {
-  unsigned a = 0;
-  unsigned b = 0;
-  unsigned c = 0;
-  unsigned d = 0;
-  if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &a, &b, &c, &d)) return false;
-  if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
-  // The system must save the vector registers (XCR0 bits 1 and 2).
-  unsigned xcr0_low = 0;
-  unsigned xcr0_high = 0;
-  asm("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
-  if ((xcr0_low & 6u) != 6u) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & bit_AVX2) != 0;
-}
-
-// -1 until asked; kept without a guarded static, which would cost every start.
-std::atomic<int> avx2_state{-1};
-
-bool has_avx2() {
-  int state = avx2_state.load(std::memory_order_relaxed);
-  if (state < 0) {
-    state = processor_has_avx2() ? 1 : 0;
-    avx2_state.store(state, std::memory_order_relaxed);
-  }
-  return state == 1;
-}
 #endif
 
 }  // namespace
 
-bool packing_path_available(PackingPath path) {
-  switch (path) {
-    case PackingPath::avx2:
-#if defined(QUARZINE_PACK_AVX2)
-      return has_avx2();
-#else
-      return false;
-#endif
-    case PackingPath::sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case PackingPath::words: return true;
-  }
-  return false;
-}
-
-void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, PackingPath path) {
+void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, VectorPath path) {
   const std::size_t groups = pixels.size() / 8;
   std::size_t g = 0;
 #if defined(QUARZINE_PACK_AVX2)
-  if (path == PackingPath::avx2) g = pack_groups_by_four(pixels.data(), groups, planes, plane_stride);
+  if (path == VectorPath::avx2) g = pack_groups_by_four(pixels.data(), groups, planes, plane_stride);
 #endif
 #if defined(__SSE2__)
-  if (path != PackingPath::words) {
+  if (path != VectorPath::words) {
     for (; g + 2 <= groups; g += 2) pack_two_groups(pixels.data() + 8 * g, planes + g, plane_stride);
   }
 #endif
@@ -152,13 +102,7 @@ void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size
 }
 
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride) {
-#if defined(QUARZINE_PACK_AVX2)
-  if (has_avx2()) {
-    pack_planar_row(pixels, planes, plane_stride, PackingPath::avx2);
-    return;
-  }
-#endif
-  pack_planar_row(pixels, planes, plane_stride, PackingPath::sse2);
+  pack_planar_row(pixels, planes, plane_stride, widest_vector_path());
 }
 
 }  // namespace encode

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "encode/vector_path.h"
+
 namespace encode {
 
 // `pixels` holds colour numbers 0..255, leftmost first; its size is a multiple
@@ -14,10 +16,8 @@ namespace encode {
 // 8g..8g+7, pixel 8g in bit 7. Only bits 0..3 of a colour count.
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride);
 
-// The ways of packing, widest first; pack_planar_row takes the widest this
-// machine has. All give the same bytes; the tests run each one there is.
-enum class PackingPath { avx2, sse2, words };
-bool packing_path_available(PackingPath path);
-void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, PackingPath path);
+// The same along a given path (one that vector_path_available allows);
+// pack_planar_row takes the widest.
+void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, VectorPath path);
 
 }  // namespace encode

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "encode/colour_text.h"
+#include "encode/number_counts.h"
 #include "encode/picture_check.h"
 #include "encode_fixture.h"
 
@@ -133,6 +134,45 @@ encode::PictureCheck plain_check(const screen::ScreenSurface& surface, bool stri
     read_row(r + 17, strip_picture ? encode::PixelAt{320, r} : encode::PixelAt{0, r + 17});
   }
   return check;
+}
+
+// The row counts along every path this machine has, on rows of every kind a
+// block of 8, 16 or 32 can meet: one colour, one pixel of another at each
+// place, runs of every length, and noise over all 256 numbers.
+TEST(NumberCounts, EveryPathGivesThePlainCountOfEachNumber) {
+  std::mt19937 random(7);
+  std::vector<std::array<uint8_t, 320>> rows;
+  std::array<uint8_t, 320> row{};
+  row.fill(9);
+  rows.push_back(row);
+  for (std::size_t place = 0; place < 64; ++place) {
+    row.fill(200);
+    row[place] = 3;
+    row[319 - place] = 17;
+    rows.push_back(row);
+  }
+  for (int round = 0; round < 200; ++round) {
+    const unsigned longest = round % 4 == 0 ? 1 : 1u << (round % 7);
+    uint8_t colour = 0;
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      if (x % longest == 0 || random() % 5 == 0) colour = static_cast<uint8_t>(round % 2 ? random() : random() % 16);
+      row[x] = colour;
+    }
+    rows.push_back(row);
+  }
+  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2, encode::VectorPath::words}) {
+    if (!encode::vector_path_available(path)) continue;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      encode::NumberCounts plain{};
+      for (const uint8_t number : rows[r]) ++plain[number];
+      encode::NumberCounts counts{};
+      counts[200] = 5;  // counts add to what is there
+      plain[200] += 5;
+      encode::count_numbers(rows[r], counts, path);
+      ASSERT_EQ(counts, plain) << "path " << static_cast<int>(path) << " row " << r;
+    }
+  }
+  EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
 }
 
 TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {

@@ -28,11 +28,11 @@ std::vector<uint8_t> bit_text_planes(const std::vector<uint8_t>& pixels, std::si
 }
 
 // Each way of packing this machine has, the one the writers take first.
-std::vector<encode::PackingPath> paths() {
-  std::vector<encode::PackingPath> available;
-  for (const encode::PackingPath path : {encode::PackingPath::avx2, encode::PackingPath::sse2,
-                                         encode::PackingPath::words}) {
-    if (encode::packing_path_available(path)) available.push_back(path);
+std::vector<encode::VectorPath> paths() {
+  std::vector<encode::VectorPath> available;
+  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2,
+                                         encode::VectorPath::words}) {
+    if (encode::vector_path_available(path)) available.push_back(path);
   }
   return available;
 }
@@ -41,7 +41,7 @@ std::vector<uint8_t> fast_planes(const std::vector<uint8_t>& pixels, std::size_t
   std::vector<uint8_t> planes(4 * plane_stride, 0xA5);
   encode::pack_planar_row(pixels, planes.data(), plane_stride);
   // Every other path gives the very same bytes.
-  for (const encode::PackingPath path : paths()) {
+  for (const encode::VectorPath path : paths()) {
     std::vector<uint8_t> other(4 * plane_stride, 0xA5);
     encode::pack_planar_row(pixels, other.data(), plane_stride, path);
     EXPECT_EQ(other, planes) << "path " << static_cast<int>(path) << ", " << pixels.size() << " pixels";
@@ -50,7 +50,7 @@ std::vector<uint8_t> fast_planes(const std::vector<uint8_t>& pixels, std::size_t
 }
 
 TEST(PlanarRow, TheWordPathIsEverywhere) {
-  EXPECT_TRUE(encode::packing_path_available(encode::PackingPath::words));
+  EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
 }
 
 // Every colour number at every place of seven groups (four packed together,
