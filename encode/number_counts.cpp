@@ -56,8 +56,27 @@ __attribute__((target("avx2"))) inline uint32_t equal_to(__m256i block, uint8_t 
   return static_cast<uint32_t>(_mm256_movemask_epi8(same));
 }
 
+// Sixteen pixels whose bit k of `like` tells whether pixel k is of the first
+// one's colour: at once, by halves of one colour, or one by one.
+void count_half(const uint8_t* pixels, uint32_t like, NumberCounts& counts) {
+  if (like == 0xFFFFu) {
+    counts[pixels[0]] += 16;
+    return;
+  }
+  if ((like & 0xFFu) == 0xFFu) {
+    counts[pixels[0]] += 8;
+  } else {
+    count_each(pixels, 8, counts);
+  }
+  if ((like >> 8) == 0xFFu) {
+    counts[pixels[0]] += 8;
+  } else {
+    count_each(pixels + 8, 8, counts);
+  }
+}
+
 // Thirty-two pixels against the first of them; a mixed block is counted by
-// its halves, each at once when it is of one colour.
+// its halves, and those by theirs, each at once when it is of one colour.
 __attribute__((target("avx2"))) void count_by_32(const uint8_t* row, NumberCounts& counts) {
   for (int x = 0; x < screen::width; x += 32) {
     const uint8_t* pixels = row + x;
@@ -67,16 +86,8 @@ __attribute__((target("avx2"))) void count_by_32(const uint8_t* row, NumberCount
       counts[pixels[0]] += 32;
       continue;
     }
-    if ((like_first & 0xFFFFu) == 0xFFFFu) {
-      counts[pixels[0]] += 16;
-    } else {
-      count_each(pixels, 16, counts);
-    }
-    if (equal_to(block, pixels[16]) >> 16 == 0xFFFFu) {
-      counts[pixels[16]] += 16;
-    } else {
-      count_each(pixels + 16, 16, counts);
-    }
+    count_half(pixels, like_first & 0xFFFFu, counts);
+    count_half(pixels + 16, equal_to(block, pixels[16]) >> 16, counts);
   }
 }
 #endif
