@@ -1,7 +1,6 @@
 #include "decoder/gif_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "decoder/critical_error_trap.h"
 #include "decoder/decode_context.h"
@@ -11,6 +10,7 @@
 #include "decoder/lzw_decoder.h"
 #include "decoder/palette_programming.h"
 #include "decoder/row_output.h"
+#include "platform/zero_fill.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   };
   if (workspace == nullptr) return fail({GIF_UNSUPPORTED});
 
-  std::memset(workspace, 0, gif_workspace_used);
+  platform::zero_fill(workspace, gif_workspace_used);
   DecodeContext ctx{machine, *workspace, colour_count, palette_copy};
   DecoderControlBlock& control = workspace->control;
 

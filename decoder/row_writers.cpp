@@ -17,7 +17,11 @@ void write_linear256(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pi
   auto& window = ctx.machine.vga.linear;
   const uint16_t address = static_cast<uint16_t>(row_address(ctx.control(), y) + x);
   const auto size = static_cast<std::size_t>(count);
-  const std::size_t before_wrap = std::min(size, window.size() - address);
+  const std::size_t before_wrap = window.size() - address;
+  if (size <= before_wrap) [[likely]] {
+    std::memcpy(window.data() + address, pixels, size);
+    return;
+  }
   std::memcpy(window.data() + address, pixels, before_wrap);
   std::memcpy(window.data(), pixels + before_wrap, size - before_wrap);
 }

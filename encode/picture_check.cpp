@@ -4,9 +4,37 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "encode/number_counts.h"
 #include "encode/planar_layout.h"
 
 namespace encode {
+namespace {
+
+// Pixels looked at together; a row of 320 holds exactly 20 such blocks.
+constexpr int run_block = 16;
+static_assert(screen::width % run_block == 0);
+
+// True when the sixteen pixels from `pixels` on are all of one colour.
+bool block_is_one_colour(const uint8_t* pixels) {
+#if defined(__SSE2__)
+  // Each pixel against its right neighbour; the last one has none.
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));
+  return (_mm_movemask_epi8(equal) & 0x7FFF) == 0x7FFF;
+#else
+  uint64_t left;
+  uint64_t right;
+  std::memcpy(&left, pixels, sizeof left);
+  std::memcpy(&right, pixels + 8, sizeof right);
+  return left == right && left == pixels[0] * 0x0101010101010101ull;
+#endif
+}
+
+}  // namespace
 
 int PictureCheck::numbers_used() const {
   int used = 0;
@@ -31,49 +59,48 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
     int screen_y;
     PixelAt origin;
   };
-  std::vector<Segment> segments;
+  std::array<Segment, screen::height> segments;  // the first `segment_count` are used
+  std::size_t segment_count = 0;
   if (target.layout == TargetLayout::strip) {
     for (int r = 0; r < strip_planar_layout.rows; ++r) {
       const ScreenPoint second = strip_point_on_screen(strip_band_width, r);
-      segments.push_back({r, {0, r}});
-      segments.push_back({second.y, strip_picture ? PixelAt{strip_band_width, r} : PixelAt{0, second.y}});
+      segments[segment_count++] = {r, {0, r}};
+      segments[segment_count++] = {second.y, strip_picture ? PixelAt{strip_band_width, r} : PixelAt{0, second.y}};
     }
   } else {
-    for (int y = 0; y < screen::height; ++y) segments.push_back({y, {0, y}});
+    for (int y = 0; y < screen::height; ++y) segments[segment_count++] = {y, {0, y}};
   }
-  // A count per number; game art is mostly areas of one colour, so eight
-  // equal pixels count at once.
-  std::array<long, 256> counts{};
-  for (const Segment& segment : segments) {
-    const uint8_t* row = surface.row(segment.screen_y).data();
-    for (int x = 0; x < screen::width; x += 8) {
-      uint64_t group;
-      std::memcpy(&group, row + x, sizeof group);
-      if (group == row[x] * 0x0101010101010101ull) {
-        counts[row[x]] += 8;
-        continue;
-      }
-      for (int k = 0; k < 8; ++k) ++counts[row[x + k]];
-    }
-  }
+  const std::span<const Segment> rows(segments.data(), segment_count);
+
+  // A count per number, row by row, mostly a block of one colour at a time.
+  NumberCounts counts{};
+  const VectorPath path = widest_vector_path();
+  for (const Segment& segment : rows) count_numbers(surface.row(segment.screen_y), counts, path);
   // Then the first pixel of each number in reading order, looked for only
   // until every number in use is found, which is mostly early.
   int missing = 0;
   for (const long count : counts) missing += count > 0 ? 1 : 0;
   std::array<bool, 256> found{};
   std::array<std::size_t, 256> first_order{};  // position in reading order
+  const auto find = [&](uint8_t number, const Segment& segment, std::size_t order, int x) {
+    found[number] = true;
+    --missing;
+    check.uses[number].first = {segment.origin.x + x, segment.origin.y};
+    first_order[number] = order + static_cast<std::size_t>(x);
+  };
   std::size_t order = 0;
-  for (const Segment& segment : segments) {
-    if (missing == 0) break;
+  for (const Segment& segment : rows) {
     const uint8_t* row = surface.row(segment.screen_y).data();
-    for (int x = 0; x < screen::width && missing > 0; ++x) {
-      const uint8_t number = row[x];
-      if (found[number]) continue;
-      found[number] = true;
-      --missing;
-      check.uses[number].first = {segment.origin.x + x, segment.origin.y};
-      first_order[number] = order + static_cast<std::size_t>(x);
+    for (int x = 0; x < screen::width && missing > 0; x += run_block) {
+      if (block_is_one_colour(row + x)) {
+        if (!found[row[x]]) find(row[x], segment, order, x);
+        continue;
+      }
+      for (int k = x; k < x + run_block; ++k) {
+        if (!found[row[k]]) find(row[k], segment, order, k);
+      }
     }
+    if (missing == 0) break;
     order += screen::width;
   }
   std::size_t first_above = SIZE_MAX;

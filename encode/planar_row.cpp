@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The 32-pixel path is built for AVX2 on its own and chosen while running.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUARZINE_PACK_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace encode {
 namespace {
@@ -57,15 +62,47 @@ void pack_two_groups(const uint8_t* pixels, uint8_t* planes, std::size_t plane_s
 }
 #endif
 
+#if defined(QUARZINE_PACK_AVX2)
+// Thirty-two pixels, four groups, as pack_two_groups does sixteen: one byte
+// shuffle reverses each group, and each plane's movemask is its four bytes.
+// Returns the groups packed; the caller packs the rest.
+__attribute__((target("avx2"))) std::size_t pack_groups_by_four(const uint8_t* pixels, std::size_t groups,
+                                                                uint8_t* planes, std::size_t plane_stride) {
+  const __m256i reverse_groups = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                                  7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  std::size_t g = 0;
+  for (; g + 4 <= groups; g += 4) {
+    const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * g)),
+                                          reverse_groups);
+    const uint32_t plane_bytes[4] = {static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7))),
+                                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))),
+                                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5))),
+                                     static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4)))};
+    // The low byte first, as on every x86 machine: one store per plane.
+    for (std::size_t p = 0; p < 4; ++p) std::memcpy(planes + p * plane_stride + g, &plane_bytes[p], 4);
+  }
+  return g;
+}
+#endif
+
 }  // namespace
 
-void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride) {
+void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, VectorPath path) {
   const std::size_t groups = pixels.size() / 8;
   std::size_t g = 0;
+#if defined(QUARZINE_PACK_AVX2)
+  if (path == VectorPath::avx2) g = pack_groups_by_four(pixels.data(), groups, planes, plane_stride);
+#endif
 #if defined(__SSE2__)
-  for (; g + 2 <= groups; g += 2) pack_two_groups(pixels.data() + 8 * g, planes + g, plane_stride);
+  if (path != VectorPath::words) {
+    for (; g + 2 <= groups; g += 2) pack_two_groups(pixels.data() + 8 * g, planes + g, plane_stride);
+  }
 #endif
   for (; g < groups; ++g) pack_one_group(pixels.data() + 8 * g, planes + g, plane_stride);
+}
+
+void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride) {
+  pack_planar_row(pixels, planes, plane_stride, widest_vector_path());
 }
 
 }  // namespace encode

@@ -13,6 +13,7 @@
 #include "pixbake/target_classification.h"
 #include "pixbake/upper_case.h"
 #include "platform/printable_name.h"
+#include "platform/zero_fill.h"
 
 namespace pixbake {
 namespace {
@@ -34,7 +35,9 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   if (gif_workspace_paragraphs() * std::size_t{16} > sizeof(DecoderWorkspace)) {
     return ConversionResult::stop(ends.system_error("the decoder asks for more workspace than there is"));
   }
-  const auto workspace = std::make_unique<DecoderWorkspace>();
+  // Reserved clear, with a cheap fill; the decode clears its part again.
+  const auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
+  platform::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
 
   if (ConversionResult r = check_break(context); r.end) return r;
   const std::optional<TargetClass> target = classify_target(target_name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/zero_fill.h"
+
 namespace screen {
 namespace {
 
@@ -18,7 +20,7 @@ bool on_screen(int x, int y) { return x >= 0 && x < width && y >= 0 && y < heigh
 ScreenSurface::ScreenSurface(vga::VgaAdapter& vga, console::Console& console) : vga_(vga), console_(console) {}
 
 void ScreenSurface::set_graphics_mode() {
-  vga_.linear.fill(0);
+  platform::zero_fill(vga_.linear.data(), vga_.linear.size());
   vga_.dac.fill({});
   std::copy(default_colours.begin(), default_colours.end(), vga_.dac.begin());
   if (mode_ != Mode::graphics) {

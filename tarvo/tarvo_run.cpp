@@ -6,6 +6,7 @@
 #include "decoder/gif_decoder.h"
 #include "encode/palette_texts.h"
 #include "platform/read_answer.h"
+#include "platform/zero_fill.h"
 #include "tarvo/context.h"
 #include "tarvo/moving_dat_build.h"
 #include "tarvo/texts.h"
@@ -55,7 +56,10 @@ std::optional<TarvoAnswers> ask_answers(console::Console& console, std::optional
 // The decoder's working memory, reserved at the size the decoder asks for.
 std::unique_ptr<DecoderWorkspace> reserve_workspace() {
   if (static_cast<std::size_t>(gif_workspace_paragraphs()) * 16 > sizeof(DecoderWorkspace)) return nullptr;
-  return std::make_unique<DecoderWorkspace>();
+  // Reserved clear, with a cheap fill; every decode clears its part again.
+  auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
+  platform::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
+  return workspace;
 }
 
 }  // namespace

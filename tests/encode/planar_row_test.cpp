@@ -27,17 +27,37 @@ std::vector<uint8_t> bit_text_planes(const std::vector<uint8_t>& pixels, std::si
   return planes;
 }
 
+// Each way of packing this machine has, the one the writers take first.
+std::vector<encode::VectorPath> paths() {
+  std::vector<encode::VectorPath> available;
+  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2,
+                                         encode::VectorPath::words}) {
+    if (encode::vector_path_available(path)) available.push_back(path);
+  }
+  return available;
+}
+
 std::vector<uint8_t> fast_planes(const std::vector<uint8_t>& pixels, std::size_t plane_stride) {
   std::vector<uint8_t> planes(4 * plane_stride, 0xA5);
   encode::pack_planar_row(pixels, planes.data(), plane_stride);
+  // Every other path gives the very same bytes.
+  for (const encode::VectorPath path : paths()) {
+    std::vector<uint8_t> other(4 * plane_stride, 0xA5);
+    encode::pack_planar_row(pixels, other.data(), plane_stride, path);
+    EXPECT_EQ(other, planes) << "path " << static_cast<int>(path) << ", " << pixels.size() << " pixels";
+  }
   return planes;
 }
 
-// Every colour number at every place of three groups (a pair packed together
-// and one packed alone), the rest once all 0 and once all 255, so no other
-// pixel's bits can hide a wrong one.
+TEST(PlanarRow, TheWordPathIsEverywhere) {
+  EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
+}
+
+// Every colour number at every place of seven groups (four packed together,
+// a pair, and one packed alone), the rest once all 0 and once all 255, so no
+// other pixel's bits can hide a wrong one.
 TEST(PlanarRow, EveryColourAtEveryPlaceMatchesTheBitTextRoute) {
-  constexpr std::size_t length = 24;
+  constexpr std::size_t length = 56;
   for (const uint8_t background : {uint8_t{0}, uint8_t{255}}) {
     for (std::size_t place = 0; place < length; ++place) {
       for (unsigned colour = 0; colour < 256; ++colour) {
@@ -50,11 +70,12 @@ TEST(PlanarRow, EveryColourAtEveryPlaceMatchesTheBitTextRoute) {
   }
 }
 
-// All 2^8 patterns of one plane bit across a group, in both groups of a
-// 16-pixel pair and in a group of its own, over random other bits.
+// All 2^8 patterns of one plane bit across a group, in each group of a
+// 32-pixel block of four, of a 16-pixel pair and in a group of its own, over
+// random other bits.
 TEST(PlanarRow, EveryBitPatternOfEveryPlaneMatchesTheBitTextRoute) {
   std::mt19937 random(11);
-  for (const std::size_t length : {std::size_t{8}, std::size_t{16}, std::size_t{24}}) {
+  for (const std::size_t length : {std::size_t{8}, std::size_t{16}, std::size_t{24}, std::size_t{56}}) {
     for (std::size_t group = 0; group < length / 8; ++group) {
       for (int p = 0; p < 4; ++p) {
         for (unsigned pattern = 0; pattern < 256; ++pattern) {
