@@ -52,6 +52,85 @@ TEST(GifCorpus, MinimumCodeSizeOneDecodesAsGiflibDecodesIt) {
   }
 }
 
+// Code streams no encoder writes, but every decoder must take: at each step a
+// root, a code made a moment ago, an older one, or the next free code itself,
+// with clear codes at random places or none, so strings grow long along
+// chains of recent codes, runs of one colour grow through the next free code,
+// and full tables go on unchanged. Each must give giflib's screen.
+TEST(GifCorpus, RandomCodeStreamsDecodeAsGiflibDecodesThem) {
+  struct Shape {
+    unsigned min_code_size;
+    uint16_t width, height;
+    unsigned clear_one_in;  // 0: no clear codes after the first
+  } shapes[] = {
+      {1, 320, 200, 0}, {2, 97, 61, 300}, {3, 1, 200, 0}, {4, 320, 200, 0},
+      {4, 320, 200, 500}, {5, 13, 200, 50}, {8, 320, 200, 0}, {8, 320, 200, 2000},
+  };
+  for (const Shape& shape : shapes) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "code size " << shape.min_code_size << ", " << shape.width << " x "
+                                        << shape.height << ", seed " << seed);
+      uint32_t state = seed * 2654435761u + shape.min_code_size;
+      auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+      };
+      const uint32_t roots = 1u << shape.min_code_size;
+      const uint32_t clear = roots, end = roots + 1, first_free = roots + 2;
+      WidthTracker widths(shape.min_code_size);
+      std::vector<Code> codes;
+      std::vector<uint32_t> length(4096, 1);  // each code's string length in the current table
+      const std::size_t pixels = std::size_t{shape.width} * shape.height;
+      std::size_t written = 0;
+      uint32_t last_length = 0;  // 0: no string since the last clear code
+      codes.push_back({clear, widths.width()});
+      while (written < pixels) {
+        if (last_length != 0 && shape.clear_one_in != 0 && next(shape.clear_one_in) == 0) {
+          codes.push_back({clear, widths.width()});
+          widths.clear();
+          last_length = 0;
+          continue;
+        }
+        const uint32_t free = widths.next_free();
+        const uint32_t made = free - first_free;  // table codes there are
+        uint32_t code = next(roots);
+        if (last_length != 0) {
+          const uint32_t pick = next(10);
+          if (pick == 7 && free < 4096) code = free;
+          else if (pick >= 4 && pick <= 6 && made > 0) code = free - 1 - next(std::min(made, 16u));
+          else if (pick >= 8 && made > 0) code = first_free + next(made);
+        }
+        uint32_t string = code == free ? last_length + 1 : length[code];
+        if (written + string > pixels) {  // the last pixels one root each, to end on the image's end
+          code = next(roots);
+          string = 1;
+        }
+        if (last_length != 0 && free < 4096) length[free] = last_length + 1;
+        codes.push_back({code, widths.width()});
+        widths.took_code();
+        written += string;
+        last_length = string;
+      }
+      codes.push_back({end, widths.width()});
+
+      GifFile gif;
+      gif.width = shape.width;
+      gif.height = shape.height;
+      gif.min_code_size = static_cast<uint8_t>(shape.min_code_size);
+      gif.table_size_field = shape.min_code_size >= 8 ? 7 : shape.min_code_size - 1;
+      gif.data = sub_blocks(pack(codes));
+      const Bytes file = gif.make();
+      const Reference ref = giflib_first_image(file);
+      ASSERT_TRUE(ref.decoded) << "giflib refused the stream";
+      DecodeRig rig;
+      ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
+      Window expected{};
+      place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
+      EXPECT_EQ(rig.vga().linear, expected);
+    }
+  }
+}
+
 TEST(GifCorpus, ScreensMatchGiflibAndRefusalsHaveOurReasons) {
   const fs::path corpus = fs::path(QUARZINE_SHARED_DIR) / "corpus";
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus";
