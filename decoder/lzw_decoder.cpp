@@ -122,9 +122,9 @@ inline uint8_t* tail_bytes(StringTables& strings, std::size_t code) {
 // Stores eight pixels loaded as they lie in memory.
 inline void store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, sizeof pixels); }
 
-// Writes the string of `code`, of `length_m1` + 1 pixels and not of one
-// colour, from `out` on: its tail first, at the string's last whole group of
-// 8, then 8 pixels for each link down. Writes up to 7 bytes past the string.
+// Writes the string of `code`, of `length_m1` + 1 pixels, from `out` on: its
+// tail first, at the string's last whole group of 8, then 8 pixels for each
+// link down. Writes up to 7 bytes past the string.
 [[gnu::always_inline]] inline void write_string(const StringTables& strings, uint8_t* out, uint32_t code,
                                                 uint32_t length_m1) {
   uint8_t* group = out + (length_m1 & ~7u);
