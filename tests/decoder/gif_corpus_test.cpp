@@ -18,6 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file giflib decodes whole must decode and give giflib's screen.
+void expect_giflibs_screen(const Bytes& file) {
+  const Reference ref = giflib_first_image(file);
+  ASSERT_TRUE(ref.decoded) << "giflib refused the file";
+  DecodeRig rig;
+  ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
+  Window expected{};
+  place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
+  EXPECT_EQ(rig.vga().linear, expected);
+}
+
 // giflib reads a minimum code size of 1 (its own encoder never writes one):
 // the hand-packed codes of GifLzw.MinimumCodeSizeOne... and encoder-made
 // two-colour pictures must give the same screen.
@@ -42,13 +53,7 @@ TEST(GifCorpus, MinimumCodeSizeOneDecodesAsGiflibDecodesIt) {
     files.push_back(gif.make());
   }
   for (const Bytes& file : files) {
-    const Reference ref = giflib_first_image(file);
-    ASSERT_TRUE(ref.decoded) << "giflib refused a file";
-    DecodeRig rig;
-    ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
-    Window expected{};
-    place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
-    EXPECT_EQ(rig.vga().linear, expected);
+    expect_giflibs_screen(file);
   }
 }
 
@@ -119,14 +124,7 @@ TEST(GifCorpus, RandomCodeStreamsDecodeAsGiflibDecodesThem) {
       gif.min_code_size = static_cast<uint8_t>(shape.min_code_size);
       gif.table_size_field = shape.min_code_size >= 8 ? 7 : shape.min_code_size - 1;
       gif.data = sub_blocks(pack(codes));
-      const Bytes file = gif.make();
-      const Reference ref = giflib_first_image(file);
-      ASSERT_TRUE(ref.decoded) << "giflib refused the stream";
-      DecodeRig rig;
-      ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
-      Window expected{};
-      place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
-      EXPECT_EQ(rig.vga().linear, expected);
+      expect_giflibs_screen(gif.make());
     }
   }
 }
