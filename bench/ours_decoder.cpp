@@ -38,11 +38,11 @@ class OursDecoder final : public BenchDecoder {
   }
 
   bool matches(const BenchPicture& picture, std::string& why) const override {
-    const vga::VgaAdapter& vga = machine_->vga;
+    const platform::vga::VgaAdapter& vga = machine_->vga;
     const std::size_t width = picture.width;
     // Replay the writes: later rows overwrite earlier ones where the window wraps.
     if (!planar_) {
-      std::vector<uint8_t> expected(vga::window_size, 0);
+      std::vector<uint8_t> expected(platform::vga::window_size, 0);
       for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
         for (std::size_t x = 0; x < width; ++x) expected[(y * width + x) & 0xFFFF] = picture.pixels[y * width + x];
       }
@@ -73,7 +73,7 @@ class OursDecoder final : public BenchDecoder {
  private:
   GifFacts facts_;
   bool planar_;
-  std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
+  std::unique_ptr<platform::Machine> machine_ = std::make_unique<platform::Machine>();
   std::unique_ptr<DecoderWorkspace> workspace_ = std::make_unique<DecoderWorkspace>();
 };
 

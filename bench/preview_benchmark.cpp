@@ -23,7 +23,7 @@ struct Terminal {
 };
 
 // A 16-colour picture with detail everywhere, so no cell is a plain block.
-void paint(vga::VgaAdapter& vga) {
+void paint(platform::vga::VgaAdapter& vga) {
   for (int colour = 0; colour < 16; ++colour)
     vga.dac[colour] = {static_cast<uint8_t>(colour * 4), static_cast<uint8_t>(63 - colour * 4),
                        static_cast<uint8_t>((colour * 23) % 64)};
@@ -33,7 +33,7 @@ void paint(vga::VgaAdapter& vga) {
 }
 
 void frame(benchmark::State& state, const Terminal& terminal) {
-  vga::VgaAdapter vga;
+  platform::vga::VgaAdapter vga;
   paint(vga);
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_fd < 0) {

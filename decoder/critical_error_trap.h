@@ -9,13 +9,13 @@ namespace gif {
 
 class CriticalErrorTrap {
  public:
-  explicit CriticalErrorTrap(dos::InterruptVectorTable& vectors);
+  explicit CriticalErrorTrap(platform::dos::InterruptVectorTable& vectors);
   ~CriticalErrorTrap();
   CriticalErrorTrap(const CriticalErrorTrap&) = delete;
   CriticalErrorTrap& operator=(const CriticalErrorTrap&) = delete;
 
  private:
-  dos::InterruptVectorTable& vectors_;
+  platform::dos::InterruptVectorTable& vectors_;
 };
 
 }  // namespace gif

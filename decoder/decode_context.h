@@ -31,7 +31,7 @@ struct [[nodiscard]] Status {
 constexpr Status status_ok{};
 
 struct DecodeContext {
-  Machine& machine;
+  platform::Machine& machine;
   DecoderWorkspace& workspace;
   int16_t* colour_count;   // null: not written
   uint8_t* palette_copy;   // null: no copy

@@ -36,7 +36,7 @@ const char* gif_describe_error(int16_t code) {
   for (const Description& d : descriptions) {
     if (d.code == code) return d.text;
   }
-  if (code > GIF_DOS_ERROR_BASE) return dos::describe_extended_error(static_cast<uint16_t>(code - GIF_DOS_ERROR_BASE));
+  if (code > GIF_DOS_ERROR_BASE) return platform::dos::describe_extended_error(static_cast<uint16_t>(code - GIF_DOS_ERROR_BASE));
   // Device errors read "disk error N (what)"; that text stays valid until the next call.
   static thread_local char device_text[64];
   if (code > 0 && code < 256) {

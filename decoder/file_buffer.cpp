@@ -7,7 +7,7 @@
 
 namespace gif {
 
-Status check_dos_call(DecodeContext& ctx, const dos::DosResult& result) {
+Status check_dos_call(DecodeContext& ctx, const platform::dos::DosResult& result) {
   LibraryState& state = library_state();
   if (state.critical_error != 0) {
     const auto code = static_cast<int16_t>(state.critical_error);
@@ -21,7 +21,7 @@ Status check_dos_call(DecodeContext& ctx, const dos::DosResult& result) {
 }
 
 Status open_file(DecodeContext& ctx, const char* name) {
-  const dos::DosResult result = ctx.machine.dos.open(std::string_view(name), dos::OpenAccess::read);
+  const platform::dos::DosResult result = ctx.machine.dos.open(std::string_view(name), platform::dos::OpenAccess::read);
   const Status status = check_dos_call(ctx, result);
   if (status.ok()) ctx.control().file_handle = result.value;
   return status;
@@ -33,7 +33,7 @@ Status close_file(DecodeContext& ctx) {
 
 // Reads into the buffer from `offset` on and returns the number of bytes read.
 static Status read_into_buffer(DecodeContext& ctx, uint16_t offset, uint16_t& count) {
-  const dos::DosResult result =
+  const platform::dos::DosResult result =
       ctx.machine.dos.read(ctx.control().file_handle, ctx.bytes() + offset, count);
   const Status status = check_dos_call(ctx, result);
   if (!status.ok()) return status;

@@ -12,7 +12,7 @@ namespace gif {
 
 // After every DOS file call: a recorded critical error wins whatever DOS
 // returned; otherwise a failure becomes 100 + the DOS extended error.
-Status check_dos_call(DecodeContext& ctx, const dos::DosResult& result);
+Status check_dos_call(DecodeContext& ctx, const platform::dos::DosResult& result);
 
 Status open_file(DecodeContext& ctx, const char* name);
 Status close_file(DecodeContext& ctx);

@@ -27,7 +27,7 @@ struct GifDecodeSettings {
   uint8_t* palette_copy = nullptr;
 };
 
-inline int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name,
+inline int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, const char* name,
                           const GifDecodeSettings& s, int16_t* colour_count) {
   return gif_decode(machine, workspace, name, s.display_mode, s.screen_offset, s.bytes_per_row, s.screen_right,
                     s.screen_bottom, s.clip_left, s.clip_top, s.clip_right, s.clip_bottom, s.origin_x, s.origin_y,

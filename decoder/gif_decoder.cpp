@@ -10,7 +10,7 @@
 #include "decoder/lzw_decoder.h"
 #include "decoder/palette_programming.h"
 #include "decoder/row_output.h"
-#include "platform/zero_fill.h"
+#include "host/zero_fill.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool gif_rows_complete(int16_t first_row, int16_t last_row) {
   return gif::rows_handed_over(gif::library_state().rows, first_row, last_row);
 }
 
-int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
+int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
                    uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
                    int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
@@ -92,7 +92,7 @@ int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* na
   };
   if (workspace == nullptr) return fail({GIF_UNSUPPORTED});
 
-  platform::zero_fill(workspace, gif_workspace_used);
+  host::zero_fill(workspace, gif_workspace_used);
   DecodeContext ctx{machine, *workspace, colour_count, palette_copy};
   DecoderControlBlock& control = workspace->control;
 

@@ -71,7 +71,7 @@ int16_t gif_last_error();
 //
 // A failed close sets the last error even after a failed decode, and leaves
 // the result alone: 0 after a good decode.
-int16_t gif_decode(Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
+int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
                    uint16_t screen_offset, uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom,
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
                    int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,

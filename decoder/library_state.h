@@ -20,7 +20,7 @@ struct RowProgress {
 
 struct LibraryState {
   int16_t last_error = 0;             // kept from the end of one decode to the start of the next
-  dos::InterruptVector kept_handler;  // the critical-error handler in place before the call
+  platform::dos::InterruptVector kept_handler;  // the critical-error handler in place before the call
   uint16_t critical_error = 0;        // device error recorded by our trap; 0 = none
   RowProgress rows;                   // of the last decode, kept like last_error
 };

@@ -26,7 +26,7 @@ void program_palette(DecodeContext& ctx) {
   if (control.palette_off != 0 || control.no_global_table) return;
   uint8_t* palette = ctx.workspace.palette;
   const unsigned count = control.colour_count;
-  vga::VgaAdapter& vga = ctx.machine.vga;
+  platform::vga::VgaAdapter& vga = ctx.machine.vga;
   if (control.palette_kind == vga_dac) {
     // The DAC takes 6-bit levels; the caller's copy was made before this shift.
     for (unsigned i = 0; i < 3 * count; ++i) palette[i] >>= 2;

@@ -29,7 +29,7 @@ void write_linear256(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pi
 // Mode 2: column x lives in plane x mod 4 at row address + x / 4. Each plane
 // is selected once and takes every fourth pixel.
 void write_unchained256(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pixels, int32_t count) {
-  vga::VgaAdapter& vga = ctx.machine.vga;
+  platform::vga::VgaAdapter& vga = ctx.machine.vga;
   uint16_t address = static_cast<uint16_t>(row_address(ctx.control(), y) + x / 4);
   unsigned plane = static_cast<unsigned>(x % 4);
   const int32_t planes = std::min<int32_t>(count, 4);
@@ -71,7 +71,7 @@ uint8_t plane_bits(uint64_t group, unsigned p) {
 }
 
 // A byte that the row covers only partly: the latches keep the other pixels.
-void write_partial_byte(vga::VgaAdapter& vga, uint16_t address, const uint8_t* pixels, int32_t count,
+void write_partial_byte(platform::vga::VgaAdapter& vga, uint16_t address, const uint8_t* pixels, int32_t count,
                         unsigned first_bit) {
   uint32_t planes = 0;
   uint8_t bits = 0;
@@ -92,7 +92,7 @@ void write_partial_byte(vga::VgaAdapter& vga, uint16_t address, const uint8_t* p
 // Mode 0: partial leading byte, whole bytes sorted into the staging rows and
 // written plane by plane, partial trailing byte; the map mask ends at 0x0F.
 void write_planar16(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pixels, int32_t count) {
-  vga::VgaAdapter& vga = ctx.machine.vga;
+  platform::vga::VgaAdapter& vga = ctx.machine.vga;
   DecoderControlBlock& control = ctx.control();
   uint16_t address = static_cast<uint16_t>(row_address(control, y) + x / 8);
   const auto lead_offset = static_cast<unsigned>(x % 8);

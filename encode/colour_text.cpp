@@ -7,19 +7,19 @@
 
 namespace encode {
 
-vga::DacRegister dac_colour(screen::PackedColour packed) {
+platform::vga::DacRegister dac_colour(screen::PackedColour packed) {
   return {static_cast<uint8_t>(packed & 63), static_cast<uint8_t>((packed >> 8) & 63),
           static_cast<uint8_t>((packed >> 16) & 63)};
 }
 
-std::string colour_hex(const vga::DacRegister& colour) {
+std::string colour_hex(const platform::vga::DacRegister& colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", vga::dac_level_to_8bit(colour.red),
-                vga::dac_level_to_8bit(colour.green), vga::dac_level_to_8bit(colour.blue));
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", platform::vga::dac_level_to_8bit(colour.red),
+                platform::vga::dac_level_to_8bit(colour.green), platform::vga::dac_level_to_8bit(colour.blue));
   return text;
 }
 
-DacColours dac_colours(const vga::VgaAdapter& vga) {
+DacColours dac_colours(const platform::vga::VgaAdapter& vga) {
   DacColours colours{};
   for (std::size_t k = 0; k < colours.size(); ++k) colours[k] = vga.dac[k];
   return colours;

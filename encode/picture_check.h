@@ -29,8 +29,8 @@ struct NumberUse {
 
 struct ColourMismatch {
   int number;                // 0..15, a number the picture uses
-  vga::DacRegister picture;  // what the picture's palette gives it
-  vga::DacRegister target;   // what the target's palette gives it
+  platform::vga::DacRegister picture;  // what the picture's palette gives it
+  platform::vga::DacRegister target;   // what the target's palette gives it
   PixelAt first;             // a pixel of that number
 };
 

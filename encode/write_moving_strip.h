@@ -5,7 +5,7 @@
 
 #include "encode/write_result.h"
 #include "platform/dos_files.h"
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 #include "screen/screen_surface.h"
 
 namespace encode {
@@ -15,11 +15,11 @@ namespace encode {
 // pixel is set to colour 0 once read: the screen is blank afterwards.
 // `channel_number` names the file for the call's duration and changes no byte.
 // On failure the blocks of earlier calls stay in the file.
-WriteResult write_moving_strip(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
+WriteResult write_moving_strip(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
                                int channel_number);
 
 // The same block appended to a new MOVING.DAT that is still being written:
 // through the one handle `file` holds from its creation to its commit.
-WriteResult write_moving_strip(screen::ScreenSurface& surface, dos::ReplacingFile& file);
+WriteResult write_moving_strip(screen::ScreenSurface& surface, host::ReplacingFile& file);
 
 }  // namespace encode

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 namespace encode {
 
 struct [[nodiscard]] WriteResult {
-  uint16_t error = dos::no_error;  // DOS extended error; no_error when the file was written
+  uint16_t error = platform::dos::no_error;  // DOS extended error; no_error when the file was written
   std::string file;                // the DOS path that could not be written; empty when ok
   bool broken = false;             // a break came before the file was put in place: the old file stays
 
-  bool ok() const { return error == dos::no_error && !broken; }
+  bool ok() const { return error == platform::dos::no_error && !broken; }
 };
 
 // The failure in one line for users, e.g. "can't write '.\MENU.DAT': disk full".
@@ -24,6 +24,6 @@ std::string describe_write_result(const WriteResult& result);
 WriteResult write_failure(std::string file, uint16_t error);
 
 // How a commit of `file` that did not succeed ends: stopped by a break, or failed with `error`.
-WriteResult commit_failure(const dos::ReplacingFile& file, uint16_t error);
+WriteResult commit_failure(const host::ReplacingFile& file, uint16_t error);
 
 }  // namespace encode

@@ -4,14 +4,14 @@
 
 #include "encode/nearest_integer.h"
 #include "encode/screen_rows.h"
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 namespace encode {
 
-WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                             float mark_colour, const console::BreakSignal* breaks) {
-  dos::ReplacingFile file(dos, std::string(output_path), breaks);
-  if (const dos::DosResult opened = file.open(); !opened.ok()) {
+WriteResult write_screen_dat(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
+                             float mark_colour, const host::BreakSignal* breaks) {
+  host::ReplacingFile file(dos, std::string(output_path), breaks);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) {
     return write_failure(std::string(output_path), opened.value);
   }
 
@@ -19,10 +19,10 @@ WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos,
   encode_screen(surface, nearest_int32(mark_colour), block);
 
   // One write for the whole file: 32,000 bytes fit a single DOS call.
-  if (const dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size())); !written.ok()) {
+  if (const platform::dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size())); !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
   return {};
 }
 

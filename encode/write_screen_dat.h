@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "encode/write_result.h"
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/dos_files.h"
 #include "screen/screen_surface.h"
 
@@ -16,7 +16,7 @@ namespace encode {
 // flushed new one; on failure it stays as it was and no temporary file is left.
 // With `breaks`, a break that came before the file is put in place keeps the
 // old file (the result is `broken`).
-WriteResult write_screen_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                             float mark_colour, const console::BreakSignal* breaks = nullptr);
+WriteResult write_screen_dat(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
+                             float mark_colour, const host::BreakSignal* breaks = nullptr);
 
 }  // namespace encode

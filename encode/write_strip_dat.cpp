@@ -6,7 +6,7 @@
 
 #include "encode/planar_layout.h"
 #include "encode/planar_row.h"
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 namespace encode {
 namespace {
@@ -33,20 +33,20 @@ void encode_strip(screen::ScreenSurface& surface, StripBytes& strip) {
 
 }  // namespace
 
-WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                            const console::BreakSignal* breaks) {
-  dos::ReplacingFile file(dos, std::string(output_path), breaks);
-  if (const dos::DosResult opened = file.open(); !opened.ok()) {
+WriteResult write_strip_dat(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
+                            const host::BreakSignal* breaks) {
+  host::ReplacingFile file(dos, std::string(output_path), breaks);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) {
     return write_failure(std::string(output_path), opened.value);
   }
 
   StripBytes strip;
   encode_strip(surface, strip);
 
-  if (const dos::DosResult written = file.write(strip.data(), static_cast<uint16_t>(strip.size())); !written.ok()) {
+  if (const platform::dos::DosResult written = file.write(strip.data(), static_cast<uint16_t>(strip.size())); !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
   return {};
 }
 

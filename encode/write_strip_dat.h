@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "encode/write_result.h"
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/dos_files.h"
 #include "screen/screen_surface.h"
 
@@ -23,7 +23,7 @@ inline constexpr int strip_mark_colour = 2;
 // flushed new file; on failure the old one stays and no temporary file is left.
 // With `breaks`, a break that came before the file is put in place keeps the
 // old file (the result is `broken`).
-WriteResult write_strip_dat(screen::ScreenSurface& surface, dos::DosFiles& dos, std::string_view output_path,
-                            const console::BreakSignal* breaks = nullptr);
+WriteResult write_strip_dat(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
+                            const host::BreakSignal* breaks = nullptr);
 
 }  // namespace encode

@@ -39,8 +39,8 @@ std::string write_gif(const std::string& host_path, const Picture& picture, cons
   if (!map) return "colour count must be a power of two from 2 to 256";
   for (int k = 0; k < colours; ++k) {
     const screen::PackedColour packed = palette[static_cast<std::size_t>(k)];
-    map->Colors[k] = {vga::dac_level_to_8bit(packed & 63), vga::dac_level_to_8bit((packed >> 8) & 63),
-                      vga::dac_level_to_8bit((packed >> 16) & 63)};
+    map->Colors[k] = {platform::vga::dac_level_to_8bit(packed & 63), platform::vga::dac_level_to_8bit((packed >> 8) & 63),
+                      platform::vga::dac_level_to_8bit((packed >> 16) & 63)};
   }
 
   // Made as any new file is (0666 less the umask): giflib's own open makes it 0600.

@@ -16,7 +16,7 @@ constexpr char file_name[] = "FUZZ.GIF";
 constexpr uint8_t untouched = 0xA5;
 constexpr int16_t count_untouched = 0x5A5A;
 
-dos::CriticalAction callers_handler(void*, uint16_t) { return dos::CriticalAction::fail; }
+platform::dos::CriticalAction callers_handler(void*, uint16_t) { return platform::dos::CriticalAction::fail; }
 
 struct Outcome {
   int16_t result = 0;
@@ -25,7 +25,7 @@ struct Outcome {
   std::vector<uint8_t> copy;
 };
 
-Outcome run(Machine& machine, DecoderWorkspace& workspace, const DecodeArguments& a) {
+Outcome run(platform::Machine& machine, DecoderWorkspace& workspace, const DecodeArguments& a) {
   Outcome outcome;
   // Exactly 768 bytes on the heap, so a longer copy is an overflow the sanitizer sees.
   outcome.copy.assign(768, untouched);
@@ -39,9 +39,9 @@ Outcome run(Machine& machine, DecoderWorkspace& workspace, const DecodeArguments
 
 // A fresh machine in reused storage: rebuilding it in place costs a few
 // clears instead of fresh pages for every input.
-Machine& fresh_machine(std::optional<Machine>& storage, std::span<const uint8_t> file, int& handler_context) {
-  Machine& machine = storage.emplace();
-  machine.vectors.vector[dos::critical_error_interrupt] = {callers_handler, &handler_context};
+platform::Machine& fresh_machine(std::optional<platform::Machine>& storage, std::span<const uint8_t> file, int& handler_context) {
+  platform::Machine& machine = storage.emplace();
+  machine.vectors.vector[platform::dos::critical_error_interrupt] = {callers_handler, &handler_context};
   machine.dos.add_memory_file(file_name, std::vector<uint8_t>(file.begin(), file.end()));
   return machine;
 }
@@ -51,16 +51,16 @@ bool valid_colour_count(int16_t count) {
   return magnitude >= 2 && magnitude <= 256 && (magnitude & (magnitude - 1)) == 0;
 }
 
-bool same_screen(const vga::VgaAdapter& a, const vga::VgaAdapter& b) {
+bool same_screen(const platform::vga::VgaAdapter& a, const platform::vga::VgaAdapter& b) {
   return a.linear == b.linear && a.plane == b.plane && a.dac == b.dac && a.palette_register == b.palette_register &&
          a.map_mask == b.map_mask && a.bit_mask == b.bit_mask;
 }
 
-std::string check_outcome(const DecodeArguments& a, const Outcome& o, const Machine& machine, int& handler_context) {
+std::string check_outcome(const DecodeArguments& a, const Outcome& o, const platform::Machine& machine, int& handler_context) {
   if (o.result != 0 && o.result != -1) return "result " + std::to_string(o.result) + " is neither 0 nor -1";
   if (o.result == -1 && o.last_error == GIF_OK) return "failed without a reason";
   if (std::strlen(gif_describe_error(o.last_error)) == 0) return "no description for code " + std::to_string(o.last_error);
-  const dos::InterruptVector& vector = machine.vectors.vector[dos::critical_error_interrupt];
+  const platform::dos::InterruptVector& vector = machine.vectors.vector[platform::dos::critical_error_interrupt];
   if (vector.entry != callers_handler || vector.context != &handler_context) {
     return "the caller's critical-error handler was not put back";
   }
@@ -81,9 +81,9 @@ std::string check_outcome(const DecodeArguments& a, const Outcome& o, const Mach
                   [](uint8_t b) { return b != untouched; })) {
     return "palette copy written past " + std::to_string(copied) + " bytes";
   }
-  const vga::VgaAdapter& vga = machine.vga;
+  const platform::vga::VgaAdapter& vga = machine.vga;
   for (std::size_t i = static_cast<std::size_t>(colours); i < vga.dac.size(); ++i) {
-    if (!(vga.dac[i] == vga::DacRegister{})) return "DAC register " + std::to_string(i) + " set beyond the table";
+    if (!(vga.dac[i] == platform::vga::DacRegister{})) return "DAC register " + std::to_string(i) + " set beyond the table";
   }
   if (vga.bit_mask != 0xFF) return "bit mask left at " + std::to_string(vga.bit_mask);
   if (a.display_mode != 2 && vga.map_mask != 0x0F) return "map mask left at " + std::to_string(vga.map_mask);
@@ -98,10 +98,10 @@ std::string check_decode(const DecodeArguments& arguments, std::span<const uint8
   auto workspace = std::make_unique<DecoderWorkspace>();
   std::memset(static_cast<void*>(workspace.get()), untouched, sizeof(DecoderWorkspace));
 
-  static std::optional<Machine> first_storage;
-  static std::optional<Machine> second_storage;
+  static std::optional<platform::Machine> first_storage;
+  static std::optional<platform::Machine> second_storage;
   int handler_context = 0;
-  Machine& machine = fresh_machine(first_storage, file, handler_context);
+  platform::Machine& machine = fresh_machine(first_storage, file, handler_context);
   const Outcome first = run(machine, *workspace, arguments);
   std::string problem = check_outcome(arguments, first, machine, handler_context);
   if (!problem.empty()) return problem;
@@ -111,7 +111,7 @@ std::string check_decode(const DecodeArguments& arguments, std::span<const uint8
 
   // Nothing carries over from one decode to the next: the same file on a fresh
   // machine with the dirty workspace must give the same result and screen.
-  Machine& again = fresh_machine(second_storage, file, handler_context);
+  platform::Machine& again = fresh_machine(second_storage, file, handler_context);
   const Outcome second = run(again, *workspace, arguments);
   if (second.result != first.result || second.last_error != first.last_error ||
       second.colour_count != first.colour_count || second.copy != first.copy) {

@@ -2,7 +2,7 @@
 // Everything one run of pixbake works with, made once in main and handed to
 // each step. Tests make their own with a ScriptedConsole.
 #include "pixbake/exit_screen.h"
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "screen/screen_surface.h"
@@ -10,10 +10,10 @@
 namespace pixbake {
 
 struct PixbakeContext {
-  Machine& machine;
+  platform::Machine& machine;
   screen::ScreenSurface& surface;
-  console::Console& console;
-  const console::BreakSignal& breaks;  // looked at before every step
+  platform::console::Console& console;
+  const host::BreakSignal& breaks;  // looked at before every step
   ExitMessages exit_messages{};
 };
 

@@ -12,8 +12,8 @@
 #include "pixbake/decode_picture.h"
 #include "pixbake/target_classification.h"
 #include "pixbake/upper_case.h"
-#include "platform/printable_name.h"
-#include "platform/zero_fill.h"
+#include "host/printable_name.h"
+#include "host/zero_fill.h"
 
 namespace pixbake {
 namespace {
@@ -37,7 +37,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   }
   // Reserved clear, with a cheap fill; the decode clears its part again.
   const auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
-  platform::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
+  host::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
 
   if (ConversionResult r = check_break(context); r.end) return r;
   const std::optional<TargetClass> target = classify_target(target_name);
@@ -60,7 +60,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
     return ConversionResult::exit_screen();
   }
   if (decoded != 0) {
-    const std::string path = console::printable_name(picture_path(answers.load_path, answers.gif_name));
+    const std::string path = host::printable_name(picture_path(answers.load_path, answers.gif_name));
     const std::string reason = gif_describe_error(gif_last_error());
     if (!encode::rows_drawn(encode::target_rows(encode::find_target(target_name)->layout), gif_rows_complete)) {
       // What is on the screen is no picture: the existing target file is kept.
@@ -78,7 +78,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
       encode::check_picture(context.surface, encode::dac_colours(context.machine.vga),
                             {workspace->control.screen_width, workspace->control.screen_height},
                             *encode::find_target(target_name));
-  for (std::string& warning : encode::picture_warnings(check, console::printable_name(answers.gif_name))) {
+  for (std::string& warning : encode::picture_warnings(check, host::printable_name(answers.gif_name))) {
     context.exit_messages.warn(std::move(warning));
   }
 

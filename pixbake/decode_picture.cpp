@@ -15,7 +15,7 @@ std::string picture_path(std::string_view load_path, std::string_view gif_name) 
   return path;
 }
 
-int16_t decode_picture(Machine& machine, DecoderWorkspace& workspace, const DecodeGeometry& geometry,
+int16_t decode_picture(platform::Machine& machine, DecoderWorkspace& workspace, const DecodeGeometry& geometry,
                        std::string_view load_path, std::string_view gif_name) {
   // c_str() gives the decoder the zero-terminated name it reads.
   const std::string path = picture_path(load_path, gif_name);

@@ -14,19 +14,19 @@ DialogueResult stop(RunEnd end) { return {DialogueResult::Next::stop, {}, std::m
 // A typed answer, or the end of the run when no answer came.
 std::optional<std::string> ask(PixbakeContext& context, std::string_view prompt, std::string_view awaited,
                                DialogueResult& result) {
-  const console::LineRead answer = console::read_answer(context.console, prompt);
-  if (answer.status != console::ReadStatus::ok) {
+  const platform::console::LineRead answer = platform::console::read_answer(context.console, prompt);
+  if (answer.status != platform::console::ReadStatus::ok) {
     result = stop(ends.after_read(answer.status, awaited));
     return std::nullopt;
   }
   return answer.text;
 }
 
-void show_title(console::Console& console) {
+void show_title(platform::console::Console& console) {
   console.clear_screen();
-  console.set_colour(console::yellow);
+  console.set_colour(platform::console::yellow);
   console.print(title_text);
-  console.set_colour(console::light_grey);
+  console.set_colour(platform::console::light_grey);
   console.print(credit_text);
   console.print("\n");
   console.print(contact_line);
@@ -38,7 +38,7 @@ void show_title(console::Console& console) {
 }  // namespace
 
 DialogueResult run_dialogue(PixbakeContext& context) {
-  console::Console& console = context.console;
+  platform::console::Console& console = context.console;
   DialogueResult result;
   DialogueAnswers& answers = result.answers;
   const auto broken = [&] { return context.breaks.arrived(); };
@@ -57,7 +57,7 @@ DialogueResult run_dialogue(PixbakeContext& context) {
 
   if (broken()) return stop(ends.broken());
   TargetChoice choice = choose_target(console);
-  if (choice.status != console::ReadStatus::ok) {
+  if (choice.status != platform::console::ReadStatus::ok) {
     return stop(ends.after_read(choice.status, choice.awaiting_confirmation ? "a Y or N answer" : "a menu key"));
   }
   if (choice.exit_requested == 1) return {DialogueResult::Next::exit_screen, std::move(answers), {}};

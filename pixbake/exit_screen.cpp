@@ -9,7 +9,7 @@ int show_exit_screen(PixbakeContext& context) {
   // Back to text from whatever mode a decode left; the text mode starts in light grey.
   context.surface.set_text_mode();
   context.surface.clear_text();
-  console::Console& console = context.console;
+  platform::console::Console& console = context.console;
   for (int number = 1; number <= context.exit_messages.count(); ++number) {
     console.print(context.exit_messages.line(number));
     console.print("\n");

@@ -13,11 +13,11 @@ namespace pixbake {
 namespace {
 
 // A file that cannot be read counts as missing, like an empty one.
-bool help_file_has_content(dos::DosFiles& dos, std::string_view path) {
-  const dos::DosResult opened = dos.open(path, dos::OpenAccess::read);
+bool help_file_has_content(platform::dos::DosFiles& dos, std::string_view path) {
+  const platform::dos::DosResult opened = dos.open(path, platform::dos::OpenAccess::read);
   if (!opened.ok()) return false;
   uint8_t first_byte = 0;
-  const dos::DosResult read = dos.read(opened.value, &first_byte, 1);
+  const platform::dos::DosResult read = dos.read(opened.value, &first_byte, 1);
   (void)dos.close(opened.value);
   return read.ok() && read.value == 1;
 }
@@ -32,7 +32,7 @@ std::optional<std::filesystem::path> program_folder() {
 
 // Where the help file is: the current folder first, then the data folder of
 // the installation the program runs from (the same layout in the build tree).
-std::optional<std::string> find_help_file(dos::DosFiles& dos) {
+std::optional<std::string> find_help_file(platform::dos::DosFiles& dos) {
   if (help_file_has_content(dos, help_file_name)) return std::string(help_file_name);
   const std::optional<std::filesystem::path> folder = program_folder();
   if (!folder) return std::nullopt;
@@ -52,7 +52,7 @@ RunEnd run_help_step(PixbakeContext& context) {
   }
   // The editor gets the terminal as the user's shell had it, and we get ours back after.
   context.console.hand_over_terminal();
-  const dos::CommandResult result = dos::run_command_line(std::string(help_command_verb) + *help_file);
+  const platform::dos::CommandResult result = platform::dos::run_command_line(std::string(help_command_verb) + *help_file);
   context.console.take_back_terminal();
   if (!result.started) return {1, "pixbake: cannot open the help file: " + result.error};
   return RunEnd::normal();

@@ -6,7 +6,7 @@
 #include "pixbake/context.h"
 #include "pixbake/pixbake_run.h"
 #include "pixbake/usage.h"
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/machine.h"
 #include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
   const std::string tail = pixbake::command_tail(argc, argv);
   pixbake::RunEnd end;
   {
-    console::BreakSignal breaks;
+    host::BreakSignal breaks;
     // The machine holds the four 64 KiB video planes: too large for a stack.
-    const auto owned_machine = std::make_unique<Machine>();
-    Machine& machine = *owned_machine;
+    const auto owned_machine = std::make_unique<platform::Machine>();
+    platform::Machine& machine = *owned_machine;
     terminal::TerminalSession terminal(machine.vga, &breaks);
     screen::ScreenSurface surface(machine.vga, terminal.console());
     pixbake::PixbakeContext context{machine, surface, terminal.console(), breaks};

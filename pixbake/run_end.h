@@ -4,7 +4,7 @@
 
 namespace pixbake {
 
-using console::RunEnd;
-inline constexpr console::RunEnds ends{"pixbake"};
+using platform::console::RunEnd;
+inline constexpr platform::console::RunEnds ends{"pixbake"};
 
 }  // namespace pixbake

@@ -15,7 +15,7 @@ constexpr std::string_view exit_line = "ESC) Exit Program";
 constexpr std::string_view confirmation_first_part = "File: ";
 constexpr std::string_view confirmation_question = "Ok? [Y,N]";
 
-void show_menu(console::Console& console) {
+void show_menu(platform::console::Console& console) {
   console.clear_screen();
   for (std::string_view line : menu_lines) {
     console.print(line);
@@ -35,14 +35,14 @@ int row_of_key(char key) {
 
 }  // namespace
 
-TargetChoice choose_target(console::Console& console) {
+TargetChoice choose_target(platform::console::Console& console) {
   for (;;) {
     show_menu(console);
     int row = 0;  // 1..10 once a valid key came
     while (row == 0) {
-      const console::KeyRead key = console.read_key();
-      if (key.status != console::ReadStatus::ok) return {key.status, {}, 0, false};
-      if (key.key == escape_key) return {console::ReadStatus::ok, {}, 1, false};
+      const platform::console::KeyRead key = console.read_key();
+      if (key.status != platform::console::ReadStatus::ok) return {key.status, {}, 0, false};
+      if (key.key == escape_key) return {platform::console::ReadStatus::ok, {}, 1, false};
       row = row_of_key(key.key);
       if (row == 0) console.bell();
     }
@@ -55,10 +55,10 @@ TargetChoice choose_target(console::Console& console) {
     console.print(confirmation_question);
     console.print("\n");
     for (;;) {
-      const console::KeyRead key = console.read_key();
-      if (key.status != console::ReadStatus::ok) return {key.status, {}, 0, true};
+      const platform::console::KeyRead key = console.read_key();
+      if (key.status != platform::console::ReadStatus::ok) return {key.status, {}, 0, true};
       const char answer = upper_case(key.key);
-      if (answer == 'Y') return {console::ReadStatus::ok, std::string(name), 0, false};
+      if (answer == 'Y') return {platform::console::ReadStatus::ok, std::string(name), 0, false};
       if (answer == 'N') break;
       console.bell();
     }

@@ -13,7 +13,7 @@
 
 #include "platform/dos_path.h"
 
-namespace dos {
+namespace platform::dos {
 namespace {
 
 constexpr const char* bad_command = "Bad command or file name";
@@ -159,4 +159,4 @@ CommandResult run_command_line(std::string_view command_line) {
   return {false, "Cannot start a text editor (tried " + tried + "): " + std::strerror(last_error)};
 }
 
-}  // namespace dos
+}  // namespace platform::dos

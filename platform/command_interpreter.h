@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+namespace platform::dos {
 
 struct CommandResult {
   bool started = false;  // the program could be started (its own result is not looked at)
@@ -15,4 +15,4 @@ struct CommandResult {
 
 [[nodiscard]] CommandResult run_command_line(std::string_view command_line);
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace platform::console {
 
 // Why a read gave no answer.
 enum class ReadStatus {
@@ -67,4 +67,4 @@ class Console {
   virtual void present_graphics() {}
 };
 
-}  // namespace console
+}  // namespace platform::console

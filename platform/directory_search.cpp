@@ -9,7 +9,7 @@
 
 #include "platform/dos_files.h"
 
-namespace dos {
+namespace platform::dos {
 namespace {
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -101,4 +101,4 @@ std::optional<uint64_t> free_bytes(std::string_view directory) {
   return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
 }
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dos {
+namespace platform::dos {
 
 struct DirectoryEntry {
   std::string name;  // as the file system holds it
@@ -32,4 +32,4 @@ bool matches_pattern(std::string_view name, std::string_view pattern);
 // Free bytes on the drive holding `directory`; nullopt when it cannot be told.
 std::optional<uint64_t> free_bytes(std::string_view directory);
 
-}  // namespace dos
+}  // namespace platform::dos

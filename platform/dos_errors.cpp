@@ -5,7 +5,7 @@
 
 #include "platform/dos_files.h"
 
-namespace dos {
+namespace platform::dos {
 namespace {
 
 struct ErrnoRow {
@@ -69,4 +69,4 @@ const char* describe_extended_error(uint16_t code) {
   return other;
 }
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -4,7 +4,7 @@
 // error code for the interrupt 24h handler.
 #include <cstdint>
 
-namespace dos {
+namespace platform::dos {
 
 struct ErrnoOutcome {
   bool device_failure = false;  // true: goes through the critical-error vector
@@ -16,4 +16,4 @@ struct ErrnoOutcome {
 // always report "drive not ready".
 ErrnoOutcome outcome_for_errno(int error, uint16_t device_error);
 
-}  // namespace dos
+}  // namespace platform::dos

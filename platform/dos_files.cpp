@@ -10,7 +10,7 @@
 #include "platform/dos_errors.h"
 #include "platform/dos_path.h"
 
-namespace dos {
+namespace platform::dos {
 
 // Handles 0 to 4 belong to the standard devices in DOS; files start at 5.
 constexpr Handle first_file_handle = 5;
@@ -360,4 +360,4 @@ void DosFiles::set_faults(const FaultPlan& plan) {
   writes_ = 0;
 }
 
-}  // namespace dos
+}  // namespace platform::dos

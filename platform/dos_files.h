@@ -17,7 +17,7 @@
 
 #include "platform/interrupt_vectors.h"
 
-namespace dos {
+namespace platform::dos {
 
 using Handle = uint16_t;
 
@@ -170,4 +170,4 @@ class DosFiles {
 // Describes an extended error for users: "file not found", "access denied", ...
 const char* describe_extended_error(uint16_t code);
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace dos {
+namespace platform::dos {
 namespace {
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -85,4 +85,4 @@ bool parent_folder_exists(const std::string& host_path) {
   return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+namespace platform::dos {
 
 // Whether the path starts with a drive prefix such as "C:".
 bool has_drive_prefix(std::string_view dos_path);
@@ -22,4 +22,4 @@ std::optional<std::string> resolve_host_path(std::string_view dos_path);
 // found" from "path not found" when a lookup fails.
 bool parent_folder_exists(const std::string& host_path);
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace dos {
+namespace platform::dos {
 
 // Action codes a critical-error handler answers with.
 enum class CriticalAction : uint8_t { ignore = 0, retry = 1, terminate = 2, fail = 3 };
@@ -25,4 +25,4 @@ struct InterruptVectorTable {
   std::array<InterruptVector, 256> vector{};
 };
 
-}  // namespace dos
+}  // namespace platform::dos

@@ -5,8 +5,12 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/vga_adapter.h"
 
+namespace platform {
+
 struct Machine {
-  vga::VgaAdapter vga;
-  dos::InterruptVectorTable vectors;
-  dos::DosFiles dos{vectors};
+  platform::vga::VgaAdapter vga;
+  platform::dos::InterruptVectorTable vectors;
+  platform::dos::DosFiles dos{vectors};
 };
+
+}  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/read_answer.h"
 
-namespace console {
+namespace platform::console {
 namespace {
 
 bool is_leading_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -43,4 +43,4 @@ LineRead read_answer(Console& console, std::string_view prompt) {
   }
 }
 
-}  // namespace console
+}  // namespace platform::console

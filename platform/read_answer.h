@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 
-namespace console {
+namespace platform::console {
 
 inline constexpr std::string_view redo_from_start = "Redo from start";
 
@@ -23,4 +23,4 @@ std::optional<std::string> parse_answer(std::string_view line);
 // Asks until a line is accepted. `text` is the field when the status is ok.
 [[nodiscard]] LineRead read_answer(Console& console, std::string_view prompt);
 
-}  // namespace console
+}  // namespace platform::console

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-namespace console {
+namespace platform::console {
 
 struct RunEnd {
   int status = 0;      // 0 ordinary end, 1 input ended or system error, 130 Ctrl+Break
@@ -34,4 +34,4 @@ struct RunEnds {
   }
 };
 
-}  // namespace console
+}  // namespace platform::console

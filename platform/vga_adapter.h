@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vga {
+namespace platform::vga {
 
 constexpr std::size_t window_size = 65536;
 
@@ -125,4 +125,4 @@ class VgaAdapter {
   }
 };
 
-}  // namespace vga
+}  // namespace platform::vga

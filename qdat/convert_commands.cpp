@@ -7,7 +7,7 @@
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "platform/machine.h"
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
 #include "qdat/output_file.h"
@@ -47,7 +47,7 @@ EncodedFile encode_picture(const IndexedPicture& picture, bool png) {
 }
 
 // Encodes every picture before the first is written, so a failure writes nothing.
-int write_pictures(dos::DosFiles& dos, const std::string& source, const std::vector<IndexedPicture>& pictures,
+int write_pictures(platform::dos::DosFiles& dos, const std::string& source, const std::vector<IndexedPicture>& pictures,
                    const std::vector<std::string>& paths, bool png) {
   std::vector<EncodedFile> files;
   for (const IndexedPicture& picture : pictures) {
@@ -96,7 +96,7 @@ std::optional<encode::Target> target_argument(const std::string& name, const std
 int run_export(const ExportOptions& options) {
   std::optional<encode::Target> as;
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
-  Machine machine;
+  platform::Machine machine;
   int status = status_done;
   for (const std::string& file : options.files) {
     const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
@@ -168,19 +168,19 @@ int run_moving(const MovingOptions& options) {
 
   // As tarvo builds it: the blocks appended to a new file that replaces MOVING.DAT once complete.
   const std::string output = join_path(options.out_dir, std::string(target.name));
-  Machine writer;
-  dos::ReplacingFile file(writer.dos, output);
+  platform::Machine writer;
+  host::ReplacingFile file(writer.dos, output);
   const auto failed = [&](uint16_t error) {
     error_line(encode::describe_write_result(encode::write_failure(output, error)));
     return status_failed;
   };
-  if (const dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
   for (const std::unique_ptr<PictureScreen>& screen : screens) {
     // Every block goes through the one handle the new file was created with.
     const encode::WriteResult appended = encode::write_moving_strip(screen->surface, file);
     if (!appended.ok()) return failed(appended.error);
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
   print_line(stdout, "wrote %s", output.c_str());
   return status_done;
 }
@@ -193,7 +193,7 @@ int run_template(const TemplateOptions& options) {
   const IndexedPicture picture{size.width, size.height,
                                std::vector<uint8_t>(static_cast<std::size_t>(size.width * size.height)),
                                target_palette(*target), false};
-  Machine machine;
+  platform::Machine machine;
   const std::string path = join_path(options.out_dir, picture_name(stem_of(std::string(target->name)), options.png));
   return write_pictures(machine.dos, std::string(target->name), {picture}, {path}, options.png);
 }

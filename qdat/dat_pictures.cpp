@@ -5,9 +5,9 @@
 
 namespace qdat {
 
-std::vector<vga::DacRegister> target_palette(const encode::Target& target) {
+std::vector<platform::vga::DacRegister> target_palette(const encode::Target& target) {
   const encode::DacColours colours = encode::target_colours(target.palette_number);
-  return std::vector<vga::DacRegister>(colours.begin(), colours.begin() + 16);
+  return std::vector<platform::vga::DacRegister>(colours.begin(), colours.begin() + 16);
 }
 
 std::vector<IndexedPicture> dat_pictures(const encode::Target& target, std::span<const uint8_t> bytes, bool strip) {

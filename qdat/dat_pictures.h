@@ -14,7 +14,7 @@
 namespace qdat {
 
 // The target's sixteen colours.
-std::vector<vga::DacRegister> target_palette(const encode::Target& target);
+std::vector<platform::vga::DacRegister> target_palette(const encode::Target& target);
 
 // `bytes` must be target.file_bytes long.
 std::vector<IndexedPicture> dat_pictures(const encode::Target& target, std::span<const uint8_t> bytes, bool strip);

@@ -12,7 +12,7 @@ struct IndexedPicture {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;            // colour number of (x, y) at width * y + x
-  std::vector<vga::DacRegister> palette;  // the file's colour table, 0..256 entries
+  std::vector<platform::vga::DacRegister> palette;  // the file's colour table, 0..256 entries
   bool interlaced = false;
 
   uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(width * y + x)]; }

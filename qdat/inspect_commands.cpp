@@ -50,7 +50,7 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
                         const PictureRules& rules) {
   // Without a target a picture is looked at as a full-screen one (or FIXED.DAT's strip).
   const encode::Target target = for_target ? *for_target : *encode::find_target("MENU.DAT");
-  auto machine = std::make_unique<Machine>();
+  auto machine = std::make_unique<platform::Machine>();
   QuietConsole console;
   screen::ScreenSurface surface(machine->vga, console);
   LoadResult loaded = load_picture(*machine, surface, file, target);

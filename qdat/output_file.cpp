@@ -5,22 +5,22 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 namespace qdat {
 
-encode::WriteResult save_file(dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes) {
-  dos::ReplacingFile file(dos, path);
-  if (const dos::DosResult opened = file.open(); !opened.ok()) return encode::write_failure(path, opened.value);
+encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes) {
+  host::ReplacingFile file(dos, path);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) return encode::write_failure(path, opened.value);
   // A DOS write moves at most 65,535 bytes.
   constexpr std::size_t chunk = 32768;
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
     const auto count = static_cast<uint16_t>(std::min(chunk, bytes.size() - at));
-    if (const dos::DosResult written = file.write(bytes.data() + at, count); !written.ok()) {
+    if (const platform::dos::DosResult written = file.write(bytes.data() + at, count); !written.ok()) {
       return encode::write_failure(path, written.value);
     }
   }
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) return encode::write_failure(path, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return encode::write_failure(path, committed.value);
   return {};
 }
 

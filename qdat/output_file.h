@@ -11,7 +11,7 @@
 
 namespace qdat {
 
-encode::WriteResult save_file(dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes);
+encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Reads the whole of a file; false with `error` set to the reason when it cannot.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/printable_name.h"
+#include "host/printable_name.h"
 
 namespace qdat {
 
@@ -22,7 +22,7 @@ namespace qdat {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  const std::string shown = console::printable_name(text) + "\n";
+  const std::string shown = host::printable_name(text) + "\n";
   std::fputs(shown.c_str(), stream);
 }
 

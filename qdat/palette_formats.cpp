@@ -12,8 +12,8 @@ struct Rgb {
   unsigned r, g, b;
 };
 
-Rgb widened(const vga::DacRegister& c) {
-  return {vga::dac_level_to_8bit(c.red), vga::dac_level_to_8bit(c.green), vga::dac_level_to_8bit(c.blue)};
+Rgb widened(const platform::vga::DacRegister& c) {
+  return {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue)};
 }
 
 void append(std::vector<uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
@@ -27,7 +27,7 @@ std::string numbers(const char* format, const Rgb& c) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> palette_file(std::string_view format, std::string_view title,
-                                                 const std::vector<vga::DacRegister>& colours) {
+                                                 const std::vector<platform::vga::DacRegister>& colours) {
   std::vector<uint8_t> out;
   if (format == "gpl") {
     append(out, "GIMP Palette\nName: " + std::string(title) + "\nColumns: 16\n#\n");
@@ -36,7 +36,7 @@ std::optional<std::vector<uint8_t>> palette_file(std::string_view format, std::s
     }
   } else if (format == "pal") {
     append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n");
-    for (const vga::DacRegister& c : colours) append(out, numbers("%u %u %u", widened(c)) + "\r\n");
+    for (const platform::vga::DacRegister& c : colours) append(out, numbers("%u %u %u", widened(c)) + "\r\n");
   } else if (format == "act") {
     // 256 entries of red, green, blue, then the number of colours used and no transparent colour.
     out.assign(768, 0);
@@ -52,7 +52,7 @@ std::optional<std::vector<uint8_t>> palette_file(std::string_view format, std::s
     out.push_back(0xFF);
     out.push_back(0xFF);
   } else if (format == "hex") {
-    for (const vga::DacRegister& c : colours) append(out, encode::colour_hex(c) + "\n");
+    for (const platform::vga::DacRegister& c : colours) append(out, encode::colour_hex(c) + "\n");
   } else {
     return std::nullopt;
   }

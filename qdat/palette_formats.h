@@ -13,6 +13,6 @@ namespace qdat {
 // "gpl" (GIMP), "act" (Adobe colour table), "pal" (JASC) or "hex" (one
 // "#RRGGBB" a line); nullopt for another format name.
 std::optional<std::vector<uint8_t>> palette_file(std::string_view format, std::string_view title,
-                                                 const std::vector<vga::DacRegister>& colours);
+                                                 const std::vector<platform::vga::DacRegister>& colours);
 
 }  // namespace qdat

@@ -47,9 +47,9 @@ EncodedFile encode_gif(const IndexedPicture& picture) {
   ColorMapObject* map = GifMakeMapObject(colours, nullptr);
   if (map == nullptr) return {{}, "no memory for the colour table"};
   for (int k = 0; k < colours; ++k) {
-    const vga::DacRegister c =
-        k < static_cast<int>(picture.palette.size()) ? picture.palette[static_cast<std::size_t>(k)] : vga::DacRegister{};
-    map->Colors[k] = {vga::dac_level_to_8bit(c.red), vga::dac_level_to_8bit(c.green), vga::dac_level_to_8bit(c.blue)};
+    const platform::vga::DacRegister c =
+        k < static_cast<int>(picture.palette.size()) ? picture.palette[static_cast<std::size_t>(k)] : platform::vga::DacRegister{};
+    map->Colors[k] = {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue)};
   }
   int error = 0;
   GifFileType* gif = EGifOpen(&file.bytes, append_to_vector, &error);
@@ -102,8 +102,8 @@ EncodedFile encode_png(const IndexedPicture& picture) {
   spng_plte plte{};
   plte.n_entries = static_cast<uint32_t>(picture.palette.empty() ? 1 : std::min<std::size_t>(picture.palette.size(), 256));
   for (std::size_t k = 0; k < picture.palette.size() && k < 256; ++k) {
-    const vga::DacRegister c = picture.palette[k];
-    plte.entries[k] = {vga::dac_level_to_8bit(c.red), vga::dac_level_to_8bit(c.green), vga::dac_level_to_8bit(c.blue),
+    const platform::vga::DacRegister c = picture.palette[k];
+    plte.entries[k] = {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue),
                        255};
   }
   int error = spng_set_ihdr(ctx.get(), &ihdr);
@@ -146,9 +146,9 @@ DecodedPng decode_png(const std::vector<uint8_t>& bytes) {
   picture.height = static_cast<int>(ihdr.height);
   picture.interlaced = ihdr.interlace_method != 0;
   for (uint32_t k = 0; k < plte.n_entries && k < 256; ++k) {
-    picture.palette.push_back({vga::dac_level_from_8bit(plte.entries[k].red),
-                               vga::dac_level_from_8bit(plte.entries[k].green),
-                               vga::dac_level_from_8bit(plte.entries[k].blue)});
+    picture.palette.push_back({platform::vga::dac_level_from_8bit(plte.entries[k].red),
+                               platform::vga::dac_level_from_8bit(plte.entries[k].green),
+                               platform::vga::dac_level_from_8bit(plte.entries[k].blue)});
   }
   // Rows of 1, 2 and 4 bits per pixel are packed, the leftmost pixel in the high bits.
   const unsigned depth = ihdr.bit_depth;

@@ -11,11 +11,11 @@
 namespace qdat {
 namespace {
 
-void note_colours(Machine& machine, LoadedPicture& picture) {
+void note_colours(platform::Machine& machine, LoadedPicture& picture) {
   for (std::size_t k = 0; k < picture.colours.size(); ++k) picture.colours[k] = machine.vga.dac[k];
 }
 
-void restore_colours(Machine& machine, const LoadedPicture& picture) {
+void restore_colours(platform::Machine& machine, const LoadedPicture& picture) {
   for (std::size_t k = 0; k < picture.colours.size(); ++k) machine.vga.dac[k] = picture.colours[k];
 }
 
@@ -42,7 +42,7 @@ bool ends_after_rows(std::span<const encode::ScreenRows> rows, LoadedPicture& pi
   return true;
 }
 
-LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
+LoadResult load_gif(platform::Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                     const encode::Target& target) {
   LoadResult result;
   LoadedPicture& picture = result.picture;
@@ -82,7 +82,7 @@ LoadResult load_gif(Machine& machine, screen::ScreenSurface& surface, const std:
   return result;
 }
 
-LoadResult load_png(Machine& machine, screen::ScreenSurface& surface, const std::vector<uint8_t>& bytes,
+LoadResult load_png(platform::Machine& machine, screen::ScreenSurface& surface, const std::vector<uint8_t>& bytes,
                     const encode::Target& target) {
   LoadResult result;
   DecodedPng decoded = decode_png(bytes);
@@ -113,7 +113,7 @@ LoadResult load_png(Machine& machine, screen::ScreenSurface& surface, const std:
 
 }  // namespace
 
-LoadResult load_picture(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
+LoadResult load_picture(platform::Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                         const encode::Target& target) {
   std::vector<uint8_t> bytes;
   std::string error;

@@ -35,7 +35,7 @@ struct [[nodiscard]] LoadResult {
 
 // Leaves the picture on `surface` and its colours in the DAC. A decode that
 // fails before the last row the target reads is an error.
-LoadResult load_picture(Machine& machine, screen::ScreenSurface& surface, const std::string& path,
+LoadResult load_picture(platform::Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                         const encode::Target& target);
 
 }  // namespace qdat

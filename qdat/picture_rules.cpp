@@ -14,7 +14,7 @@ std::string size_text(const encode::PictureSize& size) {
   return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
-long distance(const vga::DacRegister& a, const vga::DacRegister& b) {
+long distance(const platform::vga::DacRegister& a, const platform::vga::DacRegister& b) {
   const long r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
   return r * r + g * g + bl * bl;
 }
@@ -22,7 +22,7 @@ long distance(const vga::DacRegister& a, const vga::DacRegister& b) {
 // The target entry for colour `c` of number `n`: an exact match (the number
 // itself first, so a picture already in the target's numbers keeps them),
 // else with `nearest` the closest entry, else -1.
-int entry_for(const encode::DacColours& target, int n, const vga::DacRegister& c, bool nearest) {
+int entry_for(const encode::DacColours& target, int n, const platform::vga::DacRegister& c, bool nearest) {
   if (n < 16 && target[static_cast<std::size_t>(n)] == c) return n;
   for (int m = 0; m < 16; ++m) {
     if (target[static_cast<std::size_t>(m)] == c) return m;
@@ -85,17 +85,17 @@ RuleOutcome apply_rules(screen::ScreenSurface& surface, const LoadedPicture& pic
 
   const encode::DacColours wanted = encode::target_colours(target.palette_number);
   std::array<int, 256> entry{};
-  std::vector<vga::DacRegister> unmatched;
+  std::vector<platform::vga::DacRegister> unmatched;
   long moved = 0;
   for (int n = 0; n < 256; ++n) {
     const encode::NumberUse& use = check.uses[static_cast<std::size_t>(n)];
     entry[static_cast<std::size_t>(n)] = n & 15;
     if (use.count == 0) continue;
-    const vga::DacRegister c = picture.colours[static_cast<std::size_t>(n)];
+    const platform::vga::DacRegister c = picture.colours[static_cast<std::size_t>(n)];
     const int m = entry_for(wanted, n, c, rules.colours == ColourRule::nearest);
     if (m < 0) {
       bool listed = false;
-      for (const vga::DacRegister& u : unmatched) listed = listed || u == c;
+      for (const platform::vga::DacRegister& u : unmatched) listed = listed || u == c;
       if (!listed) {
         unmatched.push_back(c);
         outcome.errors.push_back(quoted + ": colour " + encode::colour_hex(c) + " (number " + std::to_string(n) +

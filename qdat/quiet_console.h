@@ -7,20 +7,20 @@
 
 namespace qdat {
 
-struct QuietConsole final : console::Console {
+struct QuietConsole final : platform::console::Console {
   void print(std::string_view) override {}
   void set_colour(int) override {}
   void clear_screen() override {}
   void bell() override {}
-  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
-  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
-  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+  platform::console::LineRead read_line() override { return {platform::console::ReadStatus::end_of_input, {}}; }
+  platform::console::KeyRead read_key() override { return {platform::console::ReadStatus::end_of_input, 0}; }
+  platform::console::ReadStatus wait_key() override { return platform::console::ReadStatus::end_of_input; }
 };
 
 // An emulated machine with its screen and a quiet console: a picture of its
 // own, so several can wait to be written or shown.
 struct QuietScreen {
-  Machine machine;
+  platform::Machine machine;
   QuietConsole console;
   screen::ScreenSurface surface{machine.vga, console};
 };

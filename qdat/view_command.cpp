@@ -42,7 +42,7 @@ int window_columns() {
 
 // Shows `main` (and `beside` to its right when given and the window is wide
 // enough) until a key is pressed; the terminal is given back afterwards.
-void show_until_key(const vga::VgaAdapter& main, const vga::VgaAdapter* beside) {
+void show_until_key(const platform::vga::VgaAdapter& main, const platform::vga::VgaAdapter* beside) {
   terminal::TerminalPreview::Options options = terminal::TerminalPreview::from_environment();
   const bool two = beside != nullptr && window_columns() >= 2 * side_by_side_columns;
   if (two) options.panes = 2;
@@ -52,7 +52,7 @@ void show_until_key(const vga::VgaAdapter& main, const vga::VgaAdapter* beside) 
   std::unique_ptr<terminal::TerminalPreview> right;
   if (two) right = std::make_unique<terminal::TerminalPreview>(*beside, options);
 
-  console::TerminalConsole console;
+  terminal::TerminalConsole console;
   console.show_graphics_on(&left);
   console.graphics_mode_changed(true);
   if (right) right->enter();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/zero_fill.h"
+#include "host/zero_fill.h"
 
 namespace screen {
 namespace {
 
 // The 16 standard colours of a freshly set graphics mode; registers 16..255 start black.
-constexpr std::array<vga::DacRegister, 16> default_colours{{
+constexpr std::array<platform::vga::DacRegister, 16> default_colours{{
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
@@ -17,10 +17,10 @@ bool on_screen(int x, int y) { return x >= 0 && x < width && y >= 0 && y < heigh
 
 }  // namespace
 
-ScreenSurface::ScreenSurface(vga::VgaAdapter& vga, console::Console& console) : vga_(vga), console_(console) {}
+ScreenSurface::ScreenSurface(platform::vga::VgaAdapter& vga, platform::console::Console& console) : vga_(vga), console_(console) {}
 
 void ScreenSurface::set_graphics_mode() {
-  platform::zero_fill(vga_.linear.data(), vga_.linear.size());
+  host::zero_fill(vga_.linear.data(), vga_.linear.size());
   vga_.dac.fill({});
   std::copy(default_colours.begin(), default_colours.end(), vga_.dac.begin());
   if (mode_ != Mode::graphics) {
@@ -84,7 +84,7 @@ void ScreenSurface::set_text_mode() {
     mode_ = Mode::text;
     console_.graphics_mode_changed(false);
   }
-  console_.set_colour(console::light_grey);
+  console_.set_colour(platform::console::light_grey);
   console_.clear_screen();
 }
 

@@ -23,7 +23,7 @@ enum class Mode { text, graphics };
 
 class ScreenSurface {
  public:
-  ScreenSurface(vga::VgaAdapter& vga, console::Console& console);
+  ScreenSurface(platform::vga::VgaAdapter& vga, platform::console::Console& console);
 
   // Graphics mode: every byte of the window becomes 0, the palette the default one.
   void set_graphics_mode();
@@ -53,12 +53,12 @@ class ScreenSurface {
   void present();
 
   Mode mode() const { return mode_; }
-  vga::VgaAdapter& vga() { return vga_; }
-  console::Console& console() { return console_; }
+  platform::vga::VgaAdapter& vga() { return vga_; }
+  platform::console::Console& console() { return console_; }
 
  private:
-  vga::VgaAdapter& vga_;
-  console::Console& console_;
+  platform::vga::VgaAdapter& vga_;
+  platform::console::Console& console_;
   Mode mode_ = Mode::text;
 };
 

@@ -8,9 +8,9 @@
 namespace tarvo {
 
 struct TarvoContext {
-  Machine& machine;
+  platform::Machine& machine;
   screen::ScreenSurface& surface;
-  console::Console& console;
+  platform::console::Console& console;
 };
 
 }  // namespace tarvo

@@ -2,12 +2,12 @@
 
 #include "decoder/gif_decoder.h"
 #include "encode/target_rows.h"
-#include "platform/printable_name.h"
+#include "host/printable_name.h"
 
 namespace tarvo {
 
 std::string describe_picture_failure(const PictureFailure& failure) {
-  const std::string path = console::printable_name(failure.path);
+  const std::string path = host::printable_name(failure.path);
   if (failure.every_row_read) {
     return encode::ends_early_warning(path, gif_describe_error(failure.error));
   }

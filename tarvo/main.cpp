@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/machine.h"
 #include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
   {
     // Ctrl+C only ends a read that is waiting; it never cuts a write short,
     // so no temporary file is left behind.
-    console::BreakSignal breaks;
+    host::BreakSignal breaks;
     // The machine holds the four 64 KiB video planes: too large for a stack.
-    const auto owned_machine = std::make_unique<Machine>();
-    Machine& machine = *owned_machine;
+    const auto owned_machine = std::make_unique<platform::Machine>();
+    platform::Machine& machine = *owned_machine;
     terminal::TerminalSession terminal(machine.vga, &breaks);
     screen::ScreenSurface surface(machine.vga, terminal.console());
     tarvo::TarvoContext context{machine, surface, terminal.console()};

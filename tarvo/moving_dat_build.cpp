@@ -2,8 +2,8 @@
 
 #include "encode/picture_check.h"
 #include "encode/write_moving_strip.h"
-#include "platform/printable_name.h"
-#include "platform/replacing_file.h"
+#include "host/printable_name.h"
+#include "host/replacing_file.h"
 #include "tarvo/picture_decode.h"
 #include "tarvo/texts.h"
 
@@ -18,8 +18,8 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
   };
 
   // The new file starts empty, so a missing or read-only folder shows before any decode.
-  dos::ReplacingFile file(context.machine.dos, output_path);
-  if (const dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
+  host::ReplacingFile file(context.machine.dos, output_path);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
 
   for (std::size_t i = 0; i < answers.gif_names.size(); ++i) {
     const std::string picture_path = answers.load_path + answers.gif_names[i];
@@ -34,7 +34,7 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
           context.surface, encode::dac_colours(context.machine.vga),
           {workspace.control.screen_width, workspace.control.screen_height}, *encode::find_target(target_name));
       for (std::string& warning :
-           encode::picture_warnings(check, console::printable_name(answers.gif_names[i]))) {
+           encode::picture_warnings(check, host::printable_name(answers.gif_names[i]))) {
         result.warnings.push_back(std::move(warning));
       }
     }
@@ -44,7 +44,7 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
     if (!appended.ok()) return failed(appended.error);
   }
 
-  if (const dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
   return result;
 }
 

@@ -20,7 +20,7 @@ bool any_pixel_drawn(const screen::ScreenSurface& surface) {
 
 }  // namespace
 
-PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
+PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
                               const std::string& picture_path) {
   int16_t colour_count = 0;  // filled by the decoder, never read
   // c_str() is the zero-terminated name the decoder expects.

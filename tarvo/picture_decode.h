@@ -27,7 +27,7 @@ struct PictureOutcome {
 
 // Decodes the file at `picture_path` (load prefix and name as typed) into the
 // screen; the screen must be in graphics mode and all colour 0.
-PictureOutcome decode_picture(Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
+PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
                               const std::string& picture_path);
 
 }  // namespace tarvo

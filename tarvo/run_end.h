@@ -6,7 +6,7 @@
 
 namespace tarvo {
 
-using console::RunEnd;
-inline constexpr console::RunEnds ends{"tarvo"};
+using platform::console::RunEnd;
+inline constexpr platform::console::RunEnds ends{"tarvo"};
 
 }  // namespace tarvo

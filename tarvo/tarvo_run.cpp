@@ -6,7 +6,7 @@
 #include "decoder/gif_decoder.h"
 #include "encode/palette_texts.h"
 #include "platform/read_answer.h"
-#include "platform/zero_fill.h"
+#include "host/zero_fill.h"
 #include "tarvo/context.h"
 #include "tarvo/moving_dat_build.h"
 #include "tarvo/texts.h"
@@ -14,7 +14,7 @@
 namespace tarvo {
 namespace {
 
-void print_title_line(console::Console& console) {
+void print_title_line(platform::console::Console& console) {
   console.print(title_text);
   console.print(" ");
   console.print(credit_text);
@@ -22,9 +22,9 @@ void print_title_line(console::Console& console) {
 }
 
 // A typed answer, or the end of the run when no answer came.
-std::optional<std::string> ask(console::Console& console, std::string_view prompt, std::optional<RunEnd>& end) {
-  console::LineRead answer = console::read_answer(console, prompt);
-  if (answer.status != console::ReadStatus::ok) {
+std::optional<std::string> ask(platform::console::Console& console, std::string_view prompt, std::optional<RunEnd>& end) {
+  platform::console::LineRead answer = platform::console::read_answer(console, prompt);
+  if (answer.status != platform::console::ReadStatus::ok) {
     end = ends.after_read(answer.status, "the answer to \"" + std::string(prompt) + "\"");
     return std::nullopt;
   }
@@ -32,7 +32,7 @@ std::optional<std::string> ask(console::Console& console, std::string_view promp
 }
 
 // The five questions; nothing is written until all are answered.
-std::optional<TarvoAnswers> ask_answers(console::Console& console, std::optional<RunEnd>& end) {
+std::optional<TarvoAnswers> ask_answers(platform::console::Console& console, std::optional<RunEnd>& end) {
   TarvoAnswers answers;
   std::optional<std::string> save_path = ask(console, save_prompt, end);
   if (!save_path) return std::nullopt;
@@ -58,19 +58,19 @@ std::unique_ptr<DecoderWorkspace> reserve_workspace() {
   if (static_cast<std::size_t>(gif_workspace_paragraphs()) * 16 > sizeof(DecoderWorkspace)) return nullptr;
   // Reserved clear, with a cheap fill; every decode clears its part again.
   auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
-  platform::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
+  host::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
   return workspace;
 }
 
 }  // namespace
 
 RunEnd run_tarvo(TarvoContext& context) {
-  console::Console& console = context.console;
+  platform::console::Console& console = context.console;
   screen::ScreenSurface& surface = context.surface;
 
   surface.clear_text();
   // The normal colour, as in pixbake, whatever the screen was left in.
-  surface.set_text_colour(console::light_grey);
+  surface.set_text_colour(platform::console::light_grey);
   print_title_line(console);
   console.print("\n");
 

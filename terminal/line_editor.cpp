@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "platform/printable_name.h"
+#include "host/printable_name.h"
 #include "terminal/path_completion.h"
 
 namespace terminal {
@@ -187,7 +187,7 @@ struct LineEditor::Impl {
     std::size_t widest = 0;
     // The folder's names, shown with their control characters escaped.
     std::vector<std::string> shown;
-    for (const std::string& name : names) shown.push_back(console::printable_name(name));
+    for (const std::string& name : names) shown.push_back(host::printable_name(name));
     for (const std::string& name : shown) widest = std::max(widest, name.size());
     const std::size_t cell = widest + 2;
     const std::size_t columns = std::max<std::size_t>(1, (window.ws_col > 0 ? window.ws_col : 80) / cell);
@@ -253,9 +253,9 @@ LineEditor::~LineEditor() {
 
 void LineEditor::set_completion_folder(std::string prefix) { impl_->completion_folder = std::move(prefix); }
 
-console::LineRead LineEditor::read_line(std::string_view line_so_far) {
+platform::console::LineRead LineEditor::read_line(std::string_view line_so_far) {
   Impl& self = *impl_;
-  console::LineRead result;
+  platform::console::LineRead result;
   self.prompt.assign(line_so_far);
   self.interrupted = false;
   // Back to the line start: the editor draws the text already there as its prompt.
@@ -267,7 +267,7 @@ console::LineRead LineEditor::read_line(std::string_view line_so_far) {
     // Leave the cursor on a fresh line, as Enter would have.
     std::fputs("\n", self.out);
     std::fflush(self.out);
-    result.status = self.interrupted ? console::ReadStatus::interrupted : console::ReadStatus::end_of_input;
+    result.status = self.interrupted ? platform::console::ReadStatus::interrupted : platform::console::ReadStatus::end_of_input;
     return result;
   }
   result.text.assign(line, static_cast<std::size_t>(count));

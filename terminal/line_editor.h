@@ -44,7 +44,7 @@ class LineEditor {
   // line ("Gif-file to load: "); it stays in front of the typed text and the
   // editor redraws it as its prompt. Enter ends the line and moves the cursor
   // to the next line; the answer joins the history when it is not empty.
-  console::LineRead read_line(std::string_view line_so_far);
+  platform::console::LineRead read_line(std::string_view line_so_far);
 
   // Tab completes names put right after `prefix` (empty: the current folder).
   void set_completion_folder(std::string prefix);

@@ -29,7 +29,7 @@ bool starts_with_case_blind(std::string_view name, std::string_view prefix) {
 // the way the DOS layer finds it.
 std::optional<fs::path> resolve_folder(std::string_view typed) {
   if (typed.empty()) return fs::path(".");
-  const std::optional<std::string> host = dos::resolve_host_path(typed);
+  const std::optional<std::string> host = platform::dos::resolve_host_path(typed);
   if (!host) return std::nullopt;
   return fs::path(*host);
 }
@@ -57,7 +57,7 @@ PathCompletion complete_path(std::string_view typed_word, std::string_view joine
   const auto last_separator = std::find_if(word.rbegin(), word.rend(), is_separator);
   const std::size_t name_start = static_cast<std::size_t>(word.rend() - last_separator);
   // Our DOS layer names no drives, so a drive gets no completion either.
-  if (dos::has_drive_prefix(word)) return result;
+  if (platform::dos::has_drive_prefix(word)) return result;
   const std::string_view prefix = word.substr(name_start);
   const std::optional<fs::path> folder = resolve_folder(word.substr(0, name_start));
   if (!folder) return result;

@@ -10,13 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/break_signal.h"
-#include "platform/printable_name.h"
+#include "host/break_signal.h"
+#include "host/printable_name.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_preview.h"
 #include "terminal/terminal_rescue.h"
 
-namespace console {
+namespace terminal {
+
+using namespace platform::console;
+using host::BreakSignal;
+using host::printable_name;
 namespace {
 
 // ANSI foreground codes for the DOS text colours 0..15. Light grey, the normal
@@ -370,4 +374,4 @@ ReadStatus TerminalConsole::wait_key() {
   return read_key().status;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -30,21 +30,21 @@
 
 #include "platform/console.h"
 
+namespace host {
+class BreakSignal;
+}  // namespace host
+
 namespace terminal {
+
 class LineEditor;
 class TerminalPreview;
 class TerminalRescue;
-}  // namespace terminal
 
-namespace console {
-
-class BreakSignal;
-
-class TerminalConsole final : public Console {
+class TerminalConsole final : public platform::console::Console {
  public:
   // `breaks`, when given, tells an interrupted read that Ctrl+C came; reads
   // interrupted by other signals simply go on.
-  explicit TerminalConsole(const BreakSignal* breaks = nullptr, int input_fd = 0, int output_fd = 1);
+  explicit TerminalConsole(const host::BreakSignal* breaks = nullptr, int input_fd = 0, int output_fd = 1);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -53,9 +53,9 @@ class TerminalConsole final : public Console {
   void set_colour(int colour) override;
   void clear_screen() override;
   void bell() override;
-  LineRead read_line() override;
-  KeyRead read_key() override;
-  ReadStatus wait_key() override;
+  platform::console::LineRead read_line() override;
+  platform::console::KeyRead read_key() override;
+  platform::console::ReadStatus wait_key() override;
   void graphics_mode_changed(bool graphics) override;
   void present_graphics() override;
   void set_completion_folder(std::string_view prefix) override;
@@ -79,10 +79,10 @@ class TerminalConsole final : public Console {
  private:
   // The next input byte: 0..255, or a negative ReadStatus code.
   int next_byte();
-  KeyRead read_raw_key();
+  platform::console::KeyRead read_raw_key();
   void write_out(std::string_view bytes);
-  LineRead read_line_from_input();
-  LineRead read_line_with_editor();
+  platform::console::LineRead read_line_from_input();
+  platform::console::LineRead read_line_with_editor();
   // Puts `modes` on the keyboard terminal; nothing once the output is gone.
   void set_modes(const termios& modes);
   void output_gone();
@@ -94,7 +94,7 @@ class TerminalConsole final : public Console {
   // Whether the program came back from a stop; the screen is then drawn again.
   bool redraw_if_resumed(bool up_to_current_line);
 
-  const BreakSignal* breaks_;
+  const host::BreakSignal* breaks_;
   int input_fd_;
   int output_fd_;
   bool styled_ = false;                // escape sequences may be written
@@ -103,7 +103,7 @@ class TerminalConsole final : public Console {
   bool at_end_ = false;                // input reached its end once
   bool output_failed_ = false;         // standard output took no more bytes
   termios quiet_modes_{};              // between reads: the starting modes without echo
-  int colour_ = light_grey;            // 0..15, as last set
+  int colour_ = platform::console::light_grey;            // 0..15, as last set
   bool colour_changed_ = false;        // a colour sequence was written since the last reset
   std::string completion_folder_;      // where Tab completion looks, for the editor
   std::string current_line_;           // printed since the last line end
@@ -115,4 +115,4 @@ class TerminalConsole final : public Console {
   terminal::TerminalPreview* preview_ = nullptr;
 };
 
-}  // namespace console
+}  // namespace terminal

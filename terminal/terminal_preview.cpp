@@ -53,7 +53,7 @@ struct TerminalPreview::Shown {
   bool valid = false;  // false until the first frame after entering
   Placement placement{};
   std::array<uint8_t, picture_pixels> pixels{};
-  std::array<vga::DacRegister, 256> dac{};
+  std::array<platform::vga::DacRegister, 256> dac{};
   std::array<Rgb, 256> palette{};
 };
 
@@ -73,7 +73,7 @@ TerminalPreview::Options TerminalPreview::from_environment() {
   return options;
 }
 
-TerminalPreview::TerminalPreview(const vga::VgaAdapter& vga, Options options)
+TerminalPreview::TerminalPreview(const platform::vga::VgaAdapter& vga, Options options)
     : vga_(vga), options_(std::move(options)) {
   if (!options_.enabled) return;
   capabilities_ = detect_capabilities(options_.environment);
@@ -212,7 +212,7 @@ bool TerminalPreview::draw() {
   shown.placement = placement;
   shown.valid = true;
   for (std::size_t k = 0; k < shown.palette.size(); ++k) {
-    const vga::DacRegister& colour = shown.dac[k];
+    const platform::vga::DacRegister& colour = shown.dac[k];
     shown.palette[k] = {dac_level_to_8bit(colour.red), dac_level_to_8bit(colour.green), dac_level_to_8bit(colour.blue)};
   }
   const IndexedPicture picture{std::span<const uint8_t, picture_pixels>(shown.pixels), shown.palette};

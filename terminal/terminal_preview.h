@@ -23,13 +23,13 @@
 namespace terminal {
 
 // A 6-bit DAC level 0..63 as an 8-bit level 0..255, rounded.
-using vga::dac_level_to_8bit;
+using platform::vga::dac_level_to_8bit;
 
 // What puts the terminal back to its normal screen: attributes reset, cursor
 // shown, alternate screen left. Plain bytes, so a signal handler may write them.
 constexpr std::string_view restore_sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-class TerminalPreview final : public vga::DisplayObserver {
+class TerminalPreview final : public platform::vga::DisplayObserver {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -55,7 +55,7 @@ class TerminalPreview final : public vga::DisplayObserver {
   // the processor time the process has used.
   static Options from_environment();
 
-  TerminalPreview(const vga::VgaAdapter& vga, Options options);
+  TerminalPreview(const platform::vga::VgaAdapter& vga, Options options);
   ~TerminalPreview() override;
   TerminalPreview(const TerminalPreview&) = delete;
   TerminalPreview& operator=(const TerminalPreview&) = delete;
@@ -112,7 +112,7 @@ class TerminalPreview final : public vga::DisplayObserver {
   void write_out(std::string_view bytes);
   WindowSize current_window_size() const;
 
-  const vga::VgaAdapter& vga_;
+  const platform::vga::VgaAdapter& vga_;
   Options options_;
   Capabilities capabilities_;
   std::unique_ptr<Shown> shown_;  // what the last frame showed, and where

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <string_view>
 
-#include "platform/default_signal_end.h"
-#include "platform/temporary_files.h"
+#include "host/default_signal_end.h"
+#include "host/temporary_files.h"
 #include "terminal/terminal_preview.h"
 
 namespace terminal {
@@ -74,7 +74,7 @@ bool has_function(const struct sigaction& action) {
 extern "C" void on_ending_signal(int number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
   // A half-written temporary file must not outlive the program.
-  dos::remove_temporary_files_now();
+  host::remove_temporary_files_now();
   give_terminal_back();
   for (std::size_t i = 0; i < rescued_signals.size(); ++i) {
     if (rescued_signals[i].number != number) continue;
@@ -88,7 +88,7 @@ extern "C" void on_ending_signal(int number, siginfo_t* info, void* context) {
     }
   }
   // The usual end; a fault would only come back.
-  dos::take_default_action(number);
+  host::take_default_action(number);
   errno = saved_errno;
 }
 

@@ -2,7 +2,7 @@
 
 namespace terminal {
 
-TerminalSession::TerminalSession(vga::VgaAdapter& vga, const console::BreakSignal* breaks)
+TerminalSession::TerminalSession(platform::vga::VgaAdapter& vga, const host::BreakSignal* breaks)
     : vga_(vga), preview_(vga, TerminalPreview::from_environment()), console_(breaks) {
   console_.show_graphics_on(&preview_);
   if (preview_.enabled()) vga_.observer = &preview_;

@@ -7,9 +7,9 @@
 #include "terminal/terminal_preview.h"
 #include "platform/vga_adapter.h"
 
-namespace console {
+namespace host {
 class BreakSignal;
-}
+}  // namespace host
 
 namespace terminal {
 
@@ -18,18 +18,18 @@ class TerminalSession {
   // Shows `vga` while the graphics mode is on, unless standard output is no
   // terminal, TERM is dumb or unset, or QUARZINE_NO_PREVIEW is set. `vga`
   // and `breaks` must outlive the session.
-  TerminalSession(vga::VgaAdapter& vga, const console::BreakSignal* breaks);
+  TerminalSession(platform::vga::VgaAdapter& vga, const host::BreakSignal* breaks);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  console::TerminalConsole& console() { return console_; }
+  terminal::TerminalConsole& console() { return console_; }
   const TerminalPreview& preview() const { return preview_; }
 
  private:
-  vga::VgaAdapter& vga_;
+  platform::vga::VgaAdapter& vga_;
   TerminalPreview preview_;          // made first, so it outlives the console that drives it
-  console::TerminalConsole console_;
+  terminal::TerminalConsole console_;
 };
 
 }  // namespace terminal

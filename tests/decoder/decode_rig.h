@@ -16,12 +16,12 @@ namespace gif_test {
 using DecodeArgs = GifDecodeSettings;
 
 struct DecodeRig {
-  std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+  std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
   std::unique_ptr<DecoderWorkspace> workspace = std::make_unique<DecoderWorkspace>();
   DecodeArgs args;
   int16_t colour_count = 12345;  // a value no decode writes
 
-  vga::VgaAdapter& vga() { return machine->vga; }
+  platform::vga::VgaAdapter& vga() { return machine->vga; }
 
   void add_file(const std::string& name, const Bytes& bytes) { machine->dos.add_memory_file(name, bytes); }
 

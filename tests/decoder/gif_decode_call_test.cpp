@@ -22,9 +22,9 @@ GifFile small_picture() {
 
 int16_t dos_error(uint16_t extended) { return static_cast<int16_t>(GIF_DOS_ERROR_BASE + extended); }
 
-dos::CriticalAction previous_handler(void*, uint16_t) { return dos::CriticalAction::retry; }
+platform::dos::CriticalAction previous_handler(void*, uint16_t) { return platform::dos::CriticalAction::retry; }
 int previous_context = 0;
-const dos::InterruptVector caller_handler{previous_handler, &previous_context};
+const platform::dos::InterruptVector caller_handler{previous_handler, &previous_context};
 
 TEST(GifDecodeCall, WorkspaceIsOneThousandNineHundredSeventyTwoParagraphs) {
   EXPECT_EQ(gif_workspace_paragraphs(), 1972);
@@ -120,7 +120,7 @@ TEST(GifDecodeCall, ShortAndForeignFilesAreRefused) {
 TEST(GifDecodeCall, MissingFileReportsTheDosError) {
   DecodeRig rig;
   EXPECT_EQ(rig.decode_file("NOSUCH.GIF"), -1);
-  EXPECT_EQ(gif_last_error(), dos_error(dos::file_not_found));
+  EXPECT_EQ(gif_last_error(), dos_error(platform::dos::file_not_found));
   EXPECT_STREQ(gif_describe_error(gif_last_error()), "file not found");
 }
 
@@ -153,16 +153,16 @@ TEST(GifDecodeCall, TheCallersCriticalErrorHandlerIsBackOnEveryReturnPath) {
     const char* what;
     DecodeArgs args;
     Bytes file;
-    dos::FaultPlan faults;
+    platform::dos::FaultPlan faults;
   };
   DecodeArgs normal;
   DecodeArgs bad_mode;
   bad_mode.display_mode = 7;
   DecodeArgs off_screen;
   off_screen.clip_left = off_screen.clip_right = 999;
-  dos::FaultPlan device_error;
+  platform::dos::FaultPlan device_error;
   device_error.device_error_on_open = true;
-  dos::FaultPlan failing_close;
+  platform::dos::FaultPlan failing_close;
   failing_close.fail_close = true;
   const Case cases[] = {
       {"good decode", normal, small_picture().make(), {}},
@@ -176,22 +176,22 @@ TEST(GifDecodeCall, TheCallersCriticalErrorHandlerIsBackOnEveryReturnPath) {
     SCOPED_TRACE(c.what);
     DecodeRig rig;
     rig.args = c.args;
-    rig.machine->vectors.vector[dos::critical_error_interrupt] = caller_handler;
+    rig.machine->vectors.vector[platform::dos::critical_error_interrupt] = caller_handler;
     rig.machine->dos.set_faults(c.faults);
     (void)rig.decode(c.file);
-    EXPECT_EQ(rig.machine->vectors.vector[dos::critical_error_interrupt], caller_handler);
+    EXPECT_EQ(rig.machine->vectors.vector[platform::dos::critical_error_interrupt], caller_handler);
   }
 }
 
 TEST(GifDecodeCall, DeviceErrorOnOpenIsReportedWithoutAPrompt) {
   DecodeRig rig;
-  rig.machine->vectors.vector[dos::critical_error_interrupt] = caller_handler;
-  dos::FaultPlan faults;
+  rig.machine->vectors.vector[platform::dos::critical_error_interrupt] = caller_handler;
+  platform::dos::FaultPlan faults;
   faults.device_error_on_open = true;
-  faults.open_device_error = dos::device_not_ready;
+  faults.open_device_error = platform::dos::device_not_ready;
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(small_picture()), -1);
-  EXPECT_EQ(gif_last_error(), dos::device_not_ready);
+  EXPECT_EQ(gif_last_error(), platform::dos::device_not_ready);
   EXPECT_STREQ(gif_describe_error(gif_last_error()), "disk error 2 (drive not ready)");
 }
 
@@ -208,15 +208,15 @@ TEST(GifDecodeCall, ReadFailuresEndTheDecodeWhereverTheyHappen) {
     int error_number;
     int16_t expected;  // 0: a device error code, whatever the stand-in hands the trap
   } cases[] = {
-      {"first read denied", 1, EACCES, dos_error(dos::access_denied)},
-      {"header refill denied", 2, EACCES, dos_error(dos::access_denied)},
+      {"first read denied", 1, EACCES, dos_error(platform::dos::access_denied)},
+      {"header refill denied", 2, EACCES, dos_error(platform::dos::access_denied)},
       {"first read meets a device error", 1, EIO, 0},
       {"header refill meets a device error", 2, EIO, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DecodeRig rig;
-    dos::FaultPlan faults;
+    platform::dos::FaultPlan faults;
     faults.fail_read_number = c.read_number;
     faults.read_errno = c.error_number;
     rig.machine->dos.set_faults(faults);
@@ -233,12 +233,12 @@ TEST(GifDecodeCall, ReadFailuresEndTheDecodeWhereverTheyHappen) {
 
 TEST(GifDecodeCall, FailingCloseAfterAGoodDecodeKeepsTheResult) {
   DecodeRig rig;
-  dos::FaultPlan faults;
+  platform::dos::FaultPlan faults;
   faults.fail_close = true;
   faults.close_errno = EACCES;
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(small_picture()), 0);
-  EXPECT_EQ(gif_last_error(), dos_error(dos::access_denied));
+  EXPECT_EQ(gif_last_error(), dos_error(platform::dos::access_denied));
   EXPECT_EQ(rig.linear_row(0, 0, 2), (Bytes{1, 2}));
 }
 

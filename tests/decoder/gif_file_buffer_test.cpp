@@ -53,7 +53,7 @@ TEST(GifFileBuffer, TopUpComesWhenSevenHundredSixtyEightBytesOrFewerLieAhead) {
     gif.before_image = padding(5 + (8192 - room - 1) - base);
     ASSERT_EQ(first_count_offset(gif) + 1 + room, 8192u);
     DecodeRig rig;
-    dos::FaultPlan faults;
+    platform::dos::FaultPlan faults;
     faults.fail_read_number = 2;
     faults.read_errno = EACCES;
     rig.machine->dos.set_faults(faults);
@@ -209,7 +209,7 @@ TEST(GifFileBuffer, ReadFailureDuringATopUpEndsTheDecode) {
   GifFile gif = image_of(pixels, 320, 200);
   ASSERT_GT(gif.make().size(), 3u * 8192);
   DecodeRig rig;
-  dos::FaultPlan faults;
+  platform::dos::FaultPlan faults;
   faults.fail_read_number = 3;
   faults.read_errno = EACCES;
   rig.machine->dos.set_faults(faults);

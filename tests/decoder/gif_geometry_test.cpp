@@ -71,7 +71,7 @@ Window normalised(const Geometry& g) {
 }
 
 // Puts one pixel where the display mode keeps it.
-void put_pixel(vga::VgaAdapter& vga, const Geometry& g, int x, int y, uint8_t colour) {
+void put_pixel(platform::vga::VgaAdapter& vga, const Geometry& g, int x, int y, uint8_t colour) {
   const uint32_t row = static_cast<uint32_t>(y) * g.bytes_per_row + g.screen_offset;
   switch (g.mode) {
     case 0: {
@@ -93,7 +93,7 @@ void put_pixel(vga::VgaAdapter& vga, const Geometry& g, int x, int y, uint8_t co
 }
 
 // The model: every image pixel inside the window, nothing else.
-void draw_model(vga::VgaAdapter& vga, const Geometry& g) {
+void draw_model(platform::vga::VgaAdapter& vga, const Geometry& g) {
   const Window w = normalised(g);
   if (w.empty()) return;
   for (int r = 0; r < image_height; ++r) {
@@ -106,7 +106,7 @@ void draw_model(vga::VgaAdapter& vga, const Geometry& g) {
   }
 }
 
-bool same_memory(const vga::VgaAdapter& a, const vga::VgaAdapter& b) {
+bool same_memory(const platform::vga::VgaAdapter& a, const platform::vga::VgaAdapter& b) {
   if (std::memcmp(a.linear.data(), b.linear.data(), a.linear.size()) != 0) return false;
   for (int p = 0; p < 4; ++p) {
     if (std::memcmp(a.plane[p].data(), b.plane[p].data(), a.plane[p].size()) != 0) return false;
@@ -144,9 +144,9 @@ class GeometryBench {
     }
     if (!problem.empty()) {
       // Start the next case from a clean screen whatever was written.
-      rig_.machine = std::make_unique<Machine>();
+      rig_.machine = std::make_unique<platform::Machine>();
       rig_.add_file("PIC.GIF", image_file());
-      model_ = std::make_unique<vga::VgaAdapter>();
+      model_ = std::make_unique<platform::vga::VgaAdapter>();
       return problem;
     }
     wipe(rig_.vga(), g);
@@ -156,7 +156,7 @@ class GeometryBench {
 
  private:
   // Clears what the model drew (the comparison showed nothing else was).
-  static void wipe(vga::VgaAdapter& vga, const Geometry& g) {
+  static void wipe(platform::vga::VgaAdapter& vga, const Geometry& g) {
     const Window w = normalised(g);
     if (w.empty()) return;
     for (int r = 0; r < image_height; ++r) {
@@ -174,7 +174,7 @@ class GeometryBench {
   }
 
   DecodeRig rig_;
-  std::unique_ptr<vga::VgaAdapter> model_ = std::make_unique<vga::VgaAdapter>();
+  std::unique_ptr<platform::vga::VgaAdapter> model_ = std::make_unique<platform::vga::VgaAdapter>();
 };
 
 TEST(GifGeometry, WindowsThatLeaveNothingToDrawReturnZeroAndOpenNothing) {
@@ -213,7 +213,7 @@ TEST(GifGeometry, WindowsThatLeaveNothingToDrawReturnZeroAndOpenNothing) {
       EXPECT_EQ(rig.decode_file("PIC.GIF"), 0);
       EXPECT_EQ(gif_last_error(), GIF_OK);
       EXPECT_EQ(rig.colour_count, 12345) << "the file was read";
-      const vga::VgaAdapter blank;
+      const platform::vga::VgaAdapter blank;
       EXPECT_TRUE(same_memory(rig.vga(), blank)) << "something was drawn";
       EXPECT_EQ(rig.decode_file("MISSING.GIF"), 0) << "the file was opened";
     }

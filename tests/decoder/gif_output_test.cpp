@@ -10,7 +10,7 @@
 namespace gif_test {
 namespace {
 
-using Kind = vga::Event::Kind;
+using Kind = platform::vga::Event::Kind;
 
 Bytes counting(std::size_t n, uint8_t first = 1) {
   Bytes pixels(n);
@@ -34,14 +34,14 @@ void sixteen_colour_screen(DecodeRig& rig) {
 }
 
 // The colour of a 16-colour planar pixel.
-int planar_pixel(const vga::VgaAdapter& vga, int x, int y, int bytes_per_row = 80) {
+int planar_pixel(const platform::vga::VgaAdapter& vga, int x, int y, int bytes_per_row = 80) {
   const auto address = static_cast<uint16_t>(y * bytes_per_row + x / 8);
   int colour = 0;
   for (int p = 0; p < 4; ++p) colour |= (vga.plane[p][address] >> (7 - x % 8) & 1) << p;
   return colour;
 }
 
-struct CountRows : vga::DisplayObserver {
+struct CountRows : platform::vga::DisplayObserver {
   int rows = 0;
   void picture_changed() override { ++rows; }
 };
@@ -156,13 +156,13 @@ TEST(GifOutput, PlanarPartialByteGoesThroughTheLatches) {
   DecodeRig rig;
   sixteen_colour_screen(rig);
   for (auto& plane : rig.vga().plane) plane[0] = 0xA5;
-  std::vector<vga::Event> events;
+  std::vector<platform::vga::Event> events;
   rig.vga().trace = &events;
   GifFile gif = picture({5, 0x1F}, 2, 1, 3);
   gif.table_size_field = 3;
   gif.global_table = false;
   ASSERT_EQ(rig.decode(gif), 0);
-  const std::vector<vga::Event> expected = {
+  const std::vector<platform::vga::Event> expected = {
       {Kind::bit_mask, 0x18, 0}, {Kind::latch_read, 0, 0},
       {Kind::map_mask, 1, 0},    {Kind::write, 0x18, 0},
       {Kind::map_mask, 2, 0},    {Kind::write, 0x08, 0},
@@ -194,12 +194,12 @@ TEST(GifOutput, PlanarRowsAreWrittenPlaneByPlane) {
     sixteen_colour_screen(rig);
     rig.args.screen_right = rig.args.clip_right = 700;
     rig.args.bytes_per_row = 90;
-    std::vector<vga::Event> events;
+    std::vector<platform::vga::Event> events;
     rig.vga().trace = &events;
     GifFile gif = picture(pixels, static_cast<uint16_t>(width), 1, static_cast<uint16_t>(c.first));
     gif.table_size_field = 3;
     ASSERT_EQ(rig.decode(gif), 0);
-    std::vector<vga::Event> expected;
+    std::vector<platform::vga::Event> expected;
     auto partial = [&](uint16_t address, uint8_t bits) {
       expected.push_back({Kind::bit_mask, bits, 0});
       expected.push_back({Kind::latch_read, 0, address});
@@ -268,7 +268,7 @@ TEST(GifOutput, UnchainedRowsSelectOnePlaneAtATime) {
     DecodeRig rig;
     rig.args.display_mode = 2;
     rig.args.bytes_per_row = 80;
-    std::vector<vga::Event> events;
+    std::vector<platform::vga::Event> events;
     rig.vga().trace = &events;
     ASSERT_EQ(rig.decode(picture(pixels, static_cast<uint16_t>(c.count), 1, static_cast<uint16_t>(c.first))), 0);
     std::vector<uint16_t> planes;
@@ -295,7 +295,7 @@ TEST(GifOutput, OneColumnWindowDrawsOnePixelPerRowInEveryMode) {
     rig.args.clip_left = rig.args.clip_right = 5;
     CountRows observer;
     rig.vga().observer = &observer;
-    std::vector<vga::Event> events;
+    std::vector<platform::vga::Event> events;
     rig.vga().trace = &events;
     GifFile gif = picture(colours, 16, 3);
     gif.table_size_field = 3;

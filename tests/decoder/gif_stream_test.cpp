@@ -114,7 +114,7 @@ TEST(GifStream, WithoutAGlobalTableThePaletteIsLeftAlone) {
   gif.table_size_field = 7;
   EXPECT_EQ(rig.decode(gif), 0);
   EXPECT_EQ(rig.colour_count, -256);
-  EXPECT_EQ(rig.vga().dac[5], (vga::DacRegister{1, 2, 3}));
+  EXPECT_EQ(rig.vga().dac[5], (platform::vga::DacRegister{1, 2, 3}));
   EXPECT_EQ(copy[3], 0);
   EXPECT_EQ(rig.linear_row(0, 0, 3), (Bytes{3, 1, 2}));
 }
@@ -128,10 +128,10 @@ TEST(GifStream, DacRegistersGetTheTableShiftedToSixBits) {
   gif.table = {0, 0, 0, 255, 128, 3, 4, 8, 252, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(rig.decode(gif), 0);
   EXPECT_EQ(rig.colour_count, 4);
-  EXPECT_EQ(rig.vga().dac[1], (vga::DacRegister{63, 32, 0}));
-  EXPECT_EQ(rig.vga().dac[2], (vga::DacRegister{1, 2, 63}));
-  EXPECT_EQ(rig.vga().dac[3], (vga::DacRegister{63, 63, 63}));
-  EXPECT_EQ(rig.vga().dac[4], (vga::DacRegister{9, 9, 9}));  // past the count: untouched
+  EXPECT_EQ(rig.vga().dac[1], (platform::vga::DacRegister{63, 32, 0}));
+  EXPECT_EQ(rig.vga().dac[2], (platform::vga::DacRegister{1, 2, 63}));
+  EXPECT_EQ(rig.vga().dac[3], (platform::vga::DacRegister{63, 63, 63}));
+  EXPECT_EQ(rig.vga().dac[4], (platform::vga::DacRegister{9, 9, 9}));  // past the count: untouched
   // The caller's copy holds the file's own 8-bit values.
   EXPECT_EQ(Bytes(copy, copy + 13), (Bytes{0, 0, 0, 255, 128, 3, 4, 8, 252, 0xFF, 0xFF, 0xFF, 0}));
 }
@@ -160,14 +160,14 @@ TEST(GifStream, PaletteOffLeavesThePaletteButStillCopiesTheTable) {
   GifFile gif = three_pixels();
   gif.table = {0, 0, 0, 200, 200, 200};
   ASSERT_EQ(rig.decode(gif), 0);
-  EXPECT_EQ(rig.vga().dac[1], (vga::DacRegister{50, 50, 50}));
+  EXPECT_EQ(rig.vga().dac[1], (platform::vga::DacRegister{50, 50, 50}));
 
   DecodeRig off;
   off.args.palette_off = 1;
   uint8_t copy[12] = {};
   off.args.palette_copy = copy;
   ASSERT_EQ(off.decode(gif), 0);
-  EXPECT_EQ(off.vga().dac[1], (vga::DacRegister{0, 0, 0}));
+  EXPECT_EQ(off.vga().dac[1], (platform::vga::DacRegister{0, 0, 0}));
   EXPECT_EQ(copy[3], 200);
 }
 

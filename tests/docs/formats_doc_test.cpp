@@ -71,14 +71,14 @@ TEST(FormatsDocument, ThePaletteTablesAreTheCodesPalettes) {
       EXPECT_EQ(documented.green, green);
       EXPECT_EQ(documented.blue, blue);
       // As the programs write colours, and back to the game's level as the decoder reads them.
-      const vga::DacRegister colour = encode::dac_colour(table[k]);
+      const platform::vga::DacRegister colour = encode::dac_colour(table[k]);
       EXPECT_EQ(documented.hex, encode::colour_hex(colour));
       const int hex_red = std::stoi(documented.hex.substr(1, 2), nullptr, 16);
       const int hex_green = std::stoi(documented.hex.substr(3, 2), nullptr, 16);
       const int hex_blue = std::stoi(documented.hex.substr(5, 2), nullptr, 16);
-      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_red)), red);
-      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_green)), green);
-      EXPECT_EQ(vga::dac_level_from_8bit(static_cast<uint8_t>(hex_blue)), blue);
+      EXPECT_EQ(platform::vga::dac_level_from_8bit(static_cast<uint8_t>(hex_red)), red);
+      EXPECT_EQ(platform::vga::dac_level_from_8bit(static_cast<uint8_t>(hex_green)), green);
+      EXPECT_EQ(platform::vga::dac_level_from_8bit(static_cast<uint8_t>(hex_blue)), blue);
     }
   }
 }

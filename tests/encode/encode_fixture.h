@@ -21,14 +21,14 @@
 namespace encode_test {
 
 // A console for a surface that never shows text.
-struct NullConsole : console::Console {
+struct NullConsole : platform::console::Console {
   void print(std::string_view) override {}
   void set_colour(int) override {}
   void clear_screen() override {}
   void bell() override {}
-  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
-  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
-  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+  platform::console::LineRead read_line() override { return {platform::console::ReadStatus::end_of_input, {}}; }
+  platform::console::KeyRead read_key() override { return {platform::console::ReadStatus::end_of_input, 0}; }
+  platform::console::ReadStatus wait_key() override { return platform::console::ReadStatus::end_of_input; }
 };
 
 using planar_reference::Bytes;
@@ -50,7 +50,7 @@ inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
 
 // A fresh machine in graphics mode and an empty scratch folder, removed afterwards.
 struct WriterTest : ::testing::Test {
-  std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+  std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
   NullConsole console;
   screen::ScreenSurface surface{machine->vga, console};
   test_support::TempFolder scratch;

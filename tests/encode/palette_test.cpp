@@ -94,7 +94,7 @@ TEST(PaletteTable, ShortOrForeignTextsCountMissingDigitsAsZero) {
 }
 
 TEST(LoadTargetPalette, ClearsTheGraphicsScreenAndShowsThePalette) {
-  auto vga = std::make_unique<vga::VgaAdapter>();
+  auto vga = std::make_unique<platform::vga::VgaAdapter>();
   encode_test::NullConsole console;
   screen::ScreenSurface surface(*vga, console);
   vga->linear.fill(9);
@@ -104,11 +104,11 @@ TEST(LoadTargetPalette, ClearsTheGraphicsScreenAndShowsThePalette) {
 
   EXPECT_EQ(surface.mode(), screen::Mode::graphics);
   for (std::size_t i = 0; i < vga->linear.size(); ++i) ASSERT_EQ(vga->linear[i], 0) << i;
-  EXPECT_EQ(vga->dac[0], (vga::DacRegister{0, 0, 0}));
-  EXPECT_EQ(vga->dac[1], (vga::DacRegister{60, 60, 60}));
-  EXPECT_EQ(vga->dac[10], (vga::DacRegister{12, 12, 12}));  // "3330"
-  EXPECT_EQ(vga->dac[12], (vga::DacRegister{60, 36, 16}));  // "F94C"
-  for (std::size_t k = 16; k < 256; ++k) ASSERT_EQ(vga->dac[k], (vga::DacRegister{0, 0, 0})) << k;
+  EXPECT_EQ(vga->dac[0], (platform::vga::DacRegister{0, 0, 0}));
+  EXPECT_EQ(vga->dac[1], (platform::vga::DacRegister{60, 60, 60}));
+  EXPECT_EQ(vga->dac[10], (platform::vga::DacRegister{12, 12, 12}));  // "3330"
+  EXPECT_EQ(vga->dac[12], (platform::vga::DacRegister{60, 36, 16}));  // "F94C"
+  for (std::size_t k = 16; k < 256; ++k) ASSERT_EQ(vga->dac[k], (platform::vga::DacRegister{0, 0, 0})) << k;
 }
 
 }  // namespace

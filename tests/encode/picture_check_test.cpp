@@ -24,8 +24,8 @@ TEST(ColourText, LevelsWidenSoThatFullBrightnessIsFF) {
   EXPECT_EQ(encode::colour_hex({60, 60, 60}), "#F3F3F3");
   EXPECT_EQ(encode::colour_hex({0, 0, 0}), "#000000");
   // Palette 3's colour 12 ("F94C") is red 60, green 36, blue 16.
-  EXPECT_EQ(encode::target_colours(3)[12], (vga::DacRegister{60, 36, 16}));
-  EXPECT_EQ(encode::target_colours(3)[16], (vga::DacRegister{0, 0, 0}));
+  EXPECT_EQ(encode::target_colours(3)[12], (platform::vga::DacRegister{60, 36, 16}));
+  EXPECT_EQ(encode::target_colours(3)[16], (platform::vga::DacRegister{0, 0, 0}));
 }
 
 TEST_F(Check, AMatchingPictureHasNoFindings) {

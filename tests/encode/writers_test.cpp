@@ -205,8 +205,8 @@ TEST_F(MovingStrip, CreatesAMissingFileAndIgnoresTheChannelNumber) {
 // Checks, each time the picture is said to have changed, that exactly one
 // more group of eight has been marked, the next in the writer's reading order,
 // and that nothing else on the screen differs from the picture as painted.
-struct MarkWatcher : vga::DisplayObserver {
-  const vga::VgaAdapter& vga;
+struct MarkWatcher : platform::vga::DisplayObserver {
+  const platform::vga::VgaAdapter& vga;
   std::vector<int> order;  // screen offsets in reading order
   Pixels expected;         // the picture with the marks seen so far
   uint8_t mark;
@@ -214,7 +214,7 @@ struct MarkWatcher : vga::DisplayObserver {
   int changes = 0;
   bool in_order = true;
 
-  MarkWatcher(const vga::VgaAdapter& v, std::vector<int> o, const Pixels& before, uint8_t m)
+  MarkWatcher(const platform::vga::VgaAdapter& v, std::vector<int> o, const Pixels& before, uint8_t m)
       : vga(v), order(std::move(o)), expected(before), mark(m) {}
 
   void picture_changed() override {
@@ -283,10 +283,10 @@ TEST_F(WriterFailure, AMissingFolderIsReportedAndCreatesNothing) {
   };
   for (const auto& result : results) {
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, dos::path_not_found);
+    EXPECT_EQ(result.error, platform::dos::path_not_found);
     EXPECT_EQ(result.file, path);
     EXPECT_EQ(encode::describe_write_result(result), "can't write '" + path + "': " +
-                                                         dos::describe_extended_error(dos::path_not_found));
+                                                         platform::dos::describe_extended_error(platform::dos::path_not_found));
   }
   EXPECT_TRUE(scratch.names().empty());
 }
@@ -305,7 +305,7 @@ TEST_F(WriterFailure, DiskFullKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   for (const auto& result : {screen, strip}) {
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, dos::disk_full);
+    EXPECT_EQ(result.error, platform::dos::disk_full);
   }
   EXPECT_EQ(encode_test::read_file(folder / "MENU.DAT"), old_menu);
   EXPECT_EQ(encode_test::read_file(folder / "FIXED.DAT"), old_fixed);
@@ -329,7 +329,7 @@ TEST_F(WriterFailure, DiskFullWhileAppendingKeepsEarlierBlocks) {
   machine->dos.set_faults({.fail_write_number = 1, .write_errno = ENOSPC});
   const encode::WriteResult result = encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
   EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.error, dos::disk_full);
+  EXPECT_EQ(result.error, platform::dos::disk_full);
   const Bytes file = encode_test::read_file(folder / "MOVING.DAT");
   ASSERT_GE(file.size(), 32000u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 32000), encode_test::expected_screen_block(colours_one_to_eight));

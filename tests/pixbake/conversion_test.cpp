@@ -14,18 +14,18 @@
 #include "pixbake/context.h"
 #include "pixbake/conversion.h"
 #include "pixbake/pixbake_run.h"
-#include "platform/break_signal.h"
-#include "platform/scripted_console.h"
+#include "host/break_signal.h"
+#include "scripted_console.h"
 #include "temp_folder.h"
 
 namespace {
 
 struct Conversion {
   Conversion() { surface.set_text_mode(); }
-  std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-  console::ScriptedConsole console;
+  std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
+  test_support::ScriptedConsole console;
   screen::ScreenSurface surface{machine->vga, console};
-  console::BreakSignal breaks{/*install_handler=*/false};
+  host::BreakSignal breaks{/*install_handler=*/false};
   pixbake::PixbakeContext context{*machine, surface, console, breaks};
   test_support::TempFolder folder;
 
@@ -50,7 +50,7 @@ void write_two_colour_picture(const test_support::TempFolder& folder, const std:
   ASSERT_EQ(samples::write_gif(folder / name, picture, palette, 2), "");
 }
 
-vga::DacRegister dac_of(screen::PackedColour packed) {
+platform::vga::DacRegister dac_of(screen::PackedColour packed) {
   return {static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>(packed >> 8 & 0xFF),
           static_cast<uint8_t>(packed >> 16 & 0xFF)};
 }
@@ -114,17 +114,17 @@ TEST(Conversion, ANameThatIsNoTargetRingsAndIsReportedWithoutADecode) {
 
 // A console that hands everything to a scripted one and, at the given call
 // of present_graphics, acts as if Ctrl+C were pressed.
-class BreakingConsole final : public console::Console {
+class BreakingConsole final : public platform::console::Console {
  public:
-  BreakingConsole(console::ScriptedConsole& inner, console::BreakSignal& breaks, int break_at_present)
+  BreakingConsole(test_support::ScriptedConsole& inner, host::BreakSignal& breaks, int break_at_present)
       : inner_(inner), breaks_(breaks), break_at_(break_at_present) {}
   void print(std::string_view text) override { inner_.print(text); }
   void set_colour(int colour) override { inner_.set_colour(colour); }
   void clear_screen() override { inner_.clear_screen(); }
   void bell() override { inner_.bell(); }
-  console::LineRead read_line() override { return inner_.read_line(); }
-  console::KeyRead read_key() override { return inner_.read_key(); }
-  console::ReadStatus wait_key() override { return inner_.wait_key(); }
+  platform::console::LineRead read_line() override { return inner_.read_line(); }
+  platform::console::KeyRead read_key() override { return inner_.read_key(); }
+  platform::console::ReadStatus wait_key() override { return inner_.wait_key(); }
   void graphics_mode_changed(bool graphics) override { inner_.graphics_mode_changed(graphics); }
   void present_graphics() override {
     if (++presents_ == break_at_) breaks_.request();
@@ -132,8 +132,8 @@ class BreakingConsole final : public console::Console {
   }
 
  private:
-  console::ScriptedConsole& inner_;
-  console::BreakSignal& breaks_;
+  test_support::ScriptedConsole& inner_;
+  host::BreakSignal& breaks_;
   int break_at_;  // 0: never
   int presents_ = 0;
 };
@@ -166,13 +166,13 @@ TEST(Conversion, ABreakDuringTheWriteKeepsTheOldFileUntilTheNewOneIsInPlace) {
       ASSERT_EQ(::link((folder / c.target).c_str(), (folder / "LINK.DAT").c_str()), 0);
     }
     const std::string prefix = folder.path() + "/";
-    Machine machine;
-    console::ScriptedConsole scripted(prefix + "\n" + prefix + "\n" + c.key + "yROWS.GIF\n");
-    console::BreakSignal breaks{/*install_handler=*/false};
+    platform::Machine machine;
+    test_support::ScriptedConsole scripted(prefix + "\n" + prefix + "\n" + c.key + "yROWS.GIF\n");
+    host::BreakSignal breaks{/*install_handler=*/false};
     BreakingConsole console(scripted, breaks, c.when == When::after ? 2 : 0);
     screen::ScreenSurface surface{machine.vga, console};
     pixbake::PixbakeContext context{machine, surface, console, breaks};
-    dos::FaultPlan faults;
+    platform::dos::FaultPlan faults;
     if (c.when == When::write) faults.during_write = [&] { breaks.request(); };
     if (c.when == When::flush) faults.during_commit = [&] { breaks.request(); };
     machine.dos.set_faults(faults);

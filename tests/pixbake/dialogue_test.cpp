@@ -9,8 +9,8 @@
 #include "pixbake/dialogue.h"
 #include "pixbake/exit_screen.h"
 #include "pixbake/pixbake_run.h"
-#include "platform/break_signal.h"
-#include "platform/scripted_console.h"
+#include "host/break_signal.h"
+#include "scripted_console.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr std::string_view closing_lines =
 
 struct PixbakeRun {
   explicit PixbakeRun(std::string input) : console(std::move(input)) {}
-  Machine machine;
-  console::ScriptedConsole console;
+  platform::Machine machine;
+  test_support::ScriptedConsole console;
   screen::ScreenSurface surface{machine.vga, console};
-  console::BreakSignal breaks{/*install_handler=*/false};
+  host::BreakSignal breaks{/*install_handler=*/false};
   pixbake::PixbakeContext context{machine, surface, console, breaks};
 };
 
@@ -130,7 +130,7 @@ TEST(RunCourse, TheVSwitchShowsOnlyTheClosingLinesOnAClearedTextScreen) {
     EXPECT_EQ(end.status, 0);
     EXPECT_FALSE(run.console.graphics());
     EXPECT_EQ(run.console.screen(), closing_lines) << tail;
-    EXPECT_EQ(run.console.colour(), console::light_grey);
+    EXPECT_EQ(run.console.colour(), platform::console::light_grey);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "temp_folder.h"
-#include "platform/scripted_console.h"
+#include "scripted_console.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(ListingCell, PadsNameAndExtensionAndGrowsInStepsOf18) {
 }
 
 TEST(ListingLines, HoldWhatFitsIn80Columns) {
-  std::vector<dos::DirectoryEntry> entries;
+  std::vector<platform::dos::DirectoryEntry> entries;
   for (const char* name : {"A.GIF", "B.GIF", "C.GIF", "LONGER-NAME.GIF", "D.GIF", "E.GIF", "F.GIF"}) {
     entries.push_back({name, false});
   }
@@ -44,7 +44,7 @@ TEST(ListingLines, HoldWhatFitsIn80Columns) {
   EXPECT_EQ(lines[1].size(), 72u);  // the wide cell and two more
   EXPECT_EQ(lines[2], "F       .GIF      ");
 
-  std::vector<dos::DirectoryEntry> five(5, {"A.GIF", false});
+  std::vector<platform::dos::DirectoryEntry> five(5, {"A.GIF", false});
   EXPECT_EQ(pixbake::listing_lines(five), (std::vector<std::string>{a + a + a + a, a}));
 }
 
@@ -57,7 +57,7 @@ TEST(ListDirectory, ShowsThePathTheMatchingEntriesAndTheFreeSpace) {
   std::filesystem::create_directory(folder / "OLD.GIF");
   std::filesystem::create_directory(folder / "pics");
 
-  console::ScriptedConsole console;
+  test_support::ScriptedConsole console;
   const pixbake::ListingResult result = pixbake::list_directory(console, "*.Gif", folder.path());
   ASSERT_TRUE(result.ok) << result.error;
 
@@ -80,7 +80,7 @@ TEST(ListDirectory, ShowsThePathTheMatchingEntriesAndTheFreeSpace) {
 TEST(ListDirectory, SaysFileNotFoundWhenNothingMatchesAndStillShowsTheFreeSpace) {
   test_support::TempFolder folder;
   folder.write("notes.txt", "x");
-  console::ScriptedConsole console;
+  test_support::ScriptedConsole console;
   ASSERT_TRUE(pixbake::list_directory(console, "*.Gif", folder.path()).ok);
   const std::string output = console.transcript();
   const std::size_t second_line = output.find('\n') + 1;
@@ -97,7 +97,7 @@ TEST(ListDirectory, ControlCharactersInNamesAndInTheFolderPathAreShownEscaped) {
   for (const char* name : {"\x1b]0;owned\x07.gif", "a\nFAKE    .GIF.gif", "b\x9b" "2J.gif"}) {
     std::ofstream(folder / name) << "x";
   }
-  console::ScriptedConsole console;
+  test_support::ScriptedConsole console;
   ASSERT_TRUE(pixbake::list_directory(console, "*.Gif", folder.string()).ok);
   const std::string output = console.transcript();
   for (char c : output) {
@@ -113,7 +113,7 @@ TEST(ListDirectory, ControlCharactersInNamesAndInTheFolderPathAreShownEscaped) {
 
 TEST(ListDirectory, AFolderThatCannotBeReadIsAFailureNotAnEmptyListing) {
   test_support::TempFolder folder;
-  console::ScriptedConsole console;
+  test_support::ScriptedConsole console;
   const pixbake::ListingResult result =
       pixbake::list_directory(console, "*.Gif", folder / "missing");
   EXPECT_FALSE(result.ok);

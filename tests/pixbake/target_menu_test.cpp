@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scripted_console.h"
+#include "scripted_console.h"
 
 namespace {
 
-using console::ReadStatus;
+using platform::console::ReadStatus;
 
 constexpr std::string_view menu_screen =
     "1) MENU.DAT      2) FIXED.DAT\n"
@@ -33,7 +33,7 @@ TEST(ChooseTarget, KeysPickTheirRowsAndYConfirms) {
       {"4\x1b" "x\ny", "TITLE.DAT", 3},  // ESC and others at the confirmation: bell
   };
   for (const Case& c : cases) {
-    console::ScriptedConsole console(c.keys);
+    test_support::ScriptedConsole console(c.keys);
     const pixbake::TargetChoice choice = pixbake::choose_target(console);
     EXPECT_EQ(choice.status, ReadStatus::ok) << c.keys;
     EXPECT_EQ(choice.target_name, c.target) << c.keys;
@@ -45,14 +45,14 @@ TEST(ChooseTarget, KeysPickTheirRowsAndYConfirms) {
 }
 
 TEST(ChooseTarget, TheMenuIsDrawnOnceAndABadKeyOnlyRings) {
-  console::ScriptedConsole console("0B9y");
+  test_support::ScriptedConsole console("0B9y");
   (void)pixbake::choose_target(console);
   EXPECT_EQ(console.transcript(), "<clear>" + std::string(menu_screen) +
                                       "<bell><bell><clear>File: CONTROLS.DAT\nOk? [Y,N]\n");
 }
 
 TEST(ChooseTarget, NShowsTheWholeMenuAgainForANewChoice) {
-  console::ScriptedConsole console("3n8y");
+  test_support::ScriptedConsole console("3n8y");
   const pixbake::TargetChoice choice = pixbake::choose_target(console);
   EXPECT_EQ(choice.target_name, "GFX.DAT");
   const std::string menu = "<clear>" + std::string(menu_screen);
@@ -61,7 +61,7 @@ TEST(ChooseTarget, NShowsTheWholeMenuAgainForANewChoice) {
 }
 
 TEST(ChooseTarget, EscInTheMenuAsksToLeave) {
-  console::ScriptedConsole console("0\x1b" "1y");
+  test_support::ScriptedConsole console("0\x1b" "1y");
   const pixbake::TargetChoice choice = pixbake::choose_target(console);
   EXPECT_EQ(choice.status, ReadStatus::ok);
   EXPECT_EQ(choice.exit_requested, 1);
@@ -86,7 +86,7 @@ TEST(ChooseTarget, AFailedReadEndsTheChoiceAndSaysWhere) {
       {"1y", 1, ReadStatus::interrupted, true},
   };
   for (const Case& c : cases) {
-    console::ScriptedConsole console(c.keys);
+    test_support::ScriptedConsole console(c.keys);
     console.interrupt_at_read = c.interrupt_at;
     const pixbake::TargetChoice choice = pixbake::choose_target(console);
     EXPECT_EQ(choice.status, c.status) << c.keys;

@@ -59,7 +59,7 @@ TEST_F(CommandInterpreterTest, EditRunsTheEditorWithTheFileAsOneArgument) {
   ScopedEnv env("EDITOR", editor + "  --wait");
 
   // The verb is case-blind and the file goes through the DOS path layer.
-  dos::CommandResult result = dos::run_command_line("eDiT " + dir.path() + "\\pix bake;$(TOUCH X) 'Q'.txt");
+  platform::dos::CommandResult result = platform::dos::run_command_line("eDiT " + dir.path() + "\\pix bake;$(TOUCH X) 'Q'.txt");
   EXPECT_TRUE(result.started) << result.error;
   EXPECT_EQ(dir.read("args.log"), "--wait\n" + (dir / weird) + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "x")) << "no shell saw the name";
@@ -73,14 +73,14 @@ TEST_F(CommandInterpreterTest, VisualComesFirstAndUnstartableEditorsAreSkipped) 
   {
     ScopedEnv visual("VISUAL", visual_editor);
     ScopedEnv editor("EDITOR", plain_editor);
-    EXPECT_TRUE(dos::run_command_line("Edit " + file).started);
+    EXPECT_TRUE(platform::dos::run_command_line("Edit " + file).started);
     EXPECT_EQ(dir.read("visual.log"), file + "\n");
     EXPECT_EQ(dir.read("plain.log"), "<missing>");
   }
   {
     ScopedEnv visual("VISUAL", dir / "no-such-editor");
     ScopedEnv editor("EDITOR", plain_editor);
-    EXPECT_TRUE(dos::run_command_line("Edit " + file).started);
+    EXPECT_TRUE(platform::dos::run_command_line("Edit " + file).started);
     EXPECT_EQ(dir.read("plain.log"), file + "\n");
   }
 }
@@ -89,7 +89,7 @@ TEST_F(CommandInterpreterTest, NoEditorToStartIsReported) {
   ScopedEnv visual("VISUAL", dir / "missing-visual");
   ScopedEnv editor("EDITOR", "");
   ScopedEnv path("PATH", dir.path());  // neither `editor` nor `vi` here
-  dos::CommandResult result = dos::run_command_line("Edit PIXBAKE.TXT");
+  platform::dos::CommandResult result = platform::dos::run_command_line("Edit PIXBAKE.TXT");
   EXPECT_FALSE(result.started);
   EXPECT_NE(result.error.find("vi"), std::string::npos) << result.error;
   EXPECT_NE(result.error.find("missing-visual"), std::string::npos) << result.error;
@@ -97,11 +97,11 @@ TEST_F(CommandInterpreterTest, NoEditorToStartIsReported) {
 
 TEST_F(CommandInterpreterTest, OtherCommandLinesAreBadCommands) {
   for (const char* line : {"", "   ", "Type PIXBAKE.TXT", "EDITPIXBAKE.TXT", "rm -rf x"}) {
-    dos::CommandResult result = dos::run_command_line(line);
+    platform::dos::CommandResult result = platform::dos::run_command_line(line);
     EXPECT_FALSE(result.started) << line;
     EXPECT_EQ(result.error, "Bad command or file name") << line;
   }
-  dos::CommandResult drive = dos::run_command_line("Edit C:\\PIXBAKE.TXT");
+  platform::dos::CommandResult drive = platform::dos::run_command_line("Edit C:\\PIXBAKE.TXT");
   EXPECT_FALSE(drive.started);
   EXPECT_FALSE(drive.error.empty());
 }

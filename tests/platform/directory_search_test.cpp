@@ -39,7 +39,7 @@ TEST(MatchesPattern, NameAndExtensionAreMatchedSeparately) {
       {"a very long name.jpeg", "*.JPEG", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::matches_pattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
+    EXPECT_EQ(platform::dos::matches_pattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
   }
 }
 
@@ -54,17 +54,17 @@ TEST(FindEntries, ListsMatchesSkipsHiddenAndFlagsFolders) {
   std::filesystem::create_directory_symlink(dir / "Shots.Gif", dir / "link.gif");
 
   uint16_t error = 99;
-  auto entries = dos::find_entries(dir.path(), "*.Gif", &error);
+  auto entries = platform::dos::find_entries(dir.path(), "*.Gif", &error);
   ASSERT_TRUE(entries.has_value());
-  EXPECT_EQ(error, dos::no_error);
+  EXPECT_EQ(error, platform::dos::no_error);
   std::sort(entries->begin(), entries->end(),
-            [](const dos::DirectoryEntry& a, const dos::DirectoryEntry& b) { return a.name < b.name; });
+            [](const platform::dos::DirectoryEntry& a, const platform::dos::DirectoryEntry& b) { return a.name < b.name; });
   std::vector<std::pair<std::string, bool>> got;
   for (const auto& e : *entries) got.emplace_back(e.name, e.is_directory);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{
                      {"MENU.GIF", false}, {"Shots.Gif", true}, {"link.gif", true}, {"title.gif", false}}));
 
-  auto none = dos::find_entries(dir.path(), "*.PCX", &error);
+  auto none = platform::dos::find_entries(dir.path(), "*.PCX", &error);
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
 }
@@ -74,17 +74,17 @@ TEST(FindEntries, MissingFolderIsPathNotFound) {
   dir.write("FILE.DAT", "x");
   for (const std::string& folder : {dir / "nowhere", dir / "FILE.DAT"}) {
     uint16_t error = 0;
-    EXPECT_EQ(dos::find_entries(folder, "*.*", &error), std::nullopt);
-    EXPECT_EQ(error, dos::path_not_found) << folder;
+    EXPECT_EQ(platform::dos::find_entries(folder, "*.*", &error), std::nullopt);
+    EXPECT_EQ(error, platform::dos::path_not_found) << folder;
   }
 }
 
 TEST(FreeBytes, TellsTheSpaceOfAnExistingFolderOnly) {
   test_support::TempFolder dir;
-  auto free = dos::free_bytes(dir.path());
+  auto free = platform::dos::free_bytes(dir.path());
   ASSERT_TRUE(free.has_value());
   EXPECT_GT(*free, 0u);
-  EXPECT_EQ(dos::free_bytes(dir / "nowhere"), std::nullopt);
+  EXPECT_EQ(platform::dos::free_bytes(dir / "nowhere"), std::nullopt);
 }
 
 }  // namespace

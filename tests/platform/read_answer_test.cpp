@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "scripted_console.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ TEST(ParseAnswer, TakesOneFieldAndRefusesMore) {
       {"\"a\" x", std::nullopt},
   };
   for (const FieldCase& c : cases) {
-    EXPECT_EQ(console::parse_answer(c.line), c.field) << "line: [" << c.line << "]";
+    EXPECT_EQ(platform::console::parse_answer(c.line), c.field) << "line: [" << c.line << "]";
   }
 }
 
 TEST(ReadAnswer, PrintsThePromptUnchangedAndAsksAgainAfterARefusedLine) {
-  console::ScriptedConsole console("a,b\n\"x\"y\n  \"C:\\PICS\\\"  \n");
-  const console::LineRead answer = console::read_answer(console, "Save-path: ");
-  ASSERT_EQ(answer.status, console::ReadStatus::ok);
+  test_support::ScriptedConsole console("a,b\n\"x\"y\n  \"C:\\PICS\\\"  \n");
+  const platform::console::LineRead answer = platform::console::read_answer(console, "Save-path: ");
+  ASSERT_EQ(answer.status, platform::console::ReadStatus::ok);
   EXPECT_EQ(answer.text, "C:\\PICS\\");
   EXPECT_EQ(console.transcript(),
             "Save-path: a,b\nRedo from start\n"
@@ -53,20 +53,20 @@ TEST(ReadAnswer, PrintsThePromptUnchangedAndAsksAgainAfterARefusedLine) {
 }
 
 TEST(ReadAnswer, AnEmptyPromptPrintsNothingBeforeTheAnswer) {
-  console::ScriptedConsole console("a,b\npic.gif\n");
+  test_support::ScriptedConsole console("a,b\npic.gif\n");
   console.print("Gif-file to load: ");
-  const console::LineRead answer = console::read_answer(console, "");
+  const platform::console::LineRead answer = platform::console::read_answer(console, "");
   EXPECT_EQ(answer.text, "pic.gif");
   EXPECT_EQ(console.transcript(), "Gif-file to load: a,b\nRedo from start\npic.gif\n");
 }
 
 TEST(ReadAnswer, GivesBackTheStatusOfAFailedRead) {
-  console::ScriptedConsole ended("a,b\n");
-  EXPECT_EQ(console::read_answer(ended, "P: ").status, console::ReadStatus::end_of_input);
+  test_support::ScriptedConsole ended("a,b\n");
+  EXPECT_EQ(platform::console::read_answer(ended, "P: ").status, platform::console::ReadStatus::end_of_input);
 
-  console::ScriptedConsole broken("text\n");
+  test_support::ScriptedConsole broken("text\n");
   broken.interrupt_at_read = 0;
-  EXPECT_EQ(console::read_answer(broken, "P: ").status, console::ReadStatus::interrupted);
+  EXPECT_EQ(platform::console::read_answer(broken, "P: ").status, platform::console::ReadStatus::interrupted);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 // A console that only counts what the surface asks of it.
-struct NullConsole : console::Console {
+struct NullConsole : platform::console::Console {
   int clears = 0;
   int colour = 7;
   std::vector<bool> mode_changes;
@@ -17,14 +17,14 @@ struct NullConsole : console::Console {
   void set_colour(int c) override { colour = c; }
   void clear_screen() override { ++clears; }
   void bell() override {}
-  console::LineRead read_line() override { return {console::ReadStatus::end_of_input, {}}; }
-  console::KeyRead read_key() override { return {console::ReadStatus::end_of_input, 0}; }
-  console::ReadStatus wait_key() override { return console::ReadStatus::end_of_input; }
+  platform::console::LineRead read_line() override { return {platform::console::ReadStatus::end_of_input, {}}; }
+  platform::console::KeyRead read_key() override { return {platform::console::ReadStatus::end_of_input, 0}; }
+  platform::console::ReadStatus wait_key() override { return platform::console::ReadStatus::end_of_input; }
   void graphics_mode_changed(bool graphics) override { mode_changes.push_back(graphics); }
 };
 
 struct Surface : ::testing::Test {
-  std::unique_ptr<vga::VgaAdapter> vga = std::make_unique<vga::VgaAdapter>();
+  std::unique_ptr<platform::vga::VgaAdapter> vga = std::make_unique<platform::vga::VgaAdapter>();
   NullConsole console;
   screen::ScreenSurface surface{*vga, console};
 };
@@ -83,10 +83,10 @@ TEST_F(Surface, LoadPaletteSkipsMinusOneEntries) {
   table[5] = -1;
   table[200] = 0;
   surface.load_palette(table);
-  EXPECT_EQ(vga->dac[1], (vga::DacRegister{60, 60, 60}));
-  EXPECT_EQ(vga->dac[2], (vga::DacRegister{8, 12, 20}));
-  EXPECT_EQ(vga->dac[5], (vga::DacRegister{1, 2, 3}));
-  for (int k = 16; k < 256; ++k) EXPECT_EQ(vga->dac[k], (vga::DacRegister{0, 0, 0})) << k;
+  EXPECT_EQ(vga->dac[1], (platform::vga::DacRegister{60, 60, 60}));
+  EXPECT_EQ(vga->dac[2], (platform::vga::DacRegister{8, 12, 20}));
+  EXPECT_EQ(vga->dac[5], (platform::vga::DacRegister{1, 2, 3}));
+  for (int k = 16; k < 256; ++k) EXPECT_EQ(vga->dac[k], (platform::vga::DacRegister{0, 0, 0})) << k;
 }
 
 TEST_F(Surface, TextModeClearsAndReportsTheSwitchBack) {
@@ -101,7 +101,7 @@ TEST_F(Surface, TextModeClearsAndReportsTheSwitchBack) {
 
 // A live view hears of every drawing call once, and of nothing that only reads.
 TEST_F(Surface, DrawingCallsTellTheDisplayObserverOnce) {
-  struct CountingObserver : vga::DisplayObserver {
+  struct CountingObserver : platform::vga::DisplayObserver {
     int changes = 0;
     void picture_changed() override { ++changes; }
   } observer;

@@ -43,7 +43,7 @@ inline Bytes sheet_table() {
     if (i % 4 == 3) continue;  // the fourth digit of each colour plays no part
     const char c = text[i];
     const int digit = c <= '9' ? c - '0' : c - 'A' + 10;
-    table.push_back(vga::dac_level_to_8bit(static_cast<uint8_t>(4 * digit)));
+    table.push_back(platform::vga::dac_level_to_8bit(static_cast<uint8_t>(4 * digit)));
   }
   return table;
 }

@@ -14,7 +14,7 @@
 
 #include "moving_fixture.h"
 #include "platform/machine.h"
-#include "platform/scripted_console.h"
+#include "scripted_console.h"
 #include "screen/screen_surface.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"
@@ -28,7 +28,7 @@ constexpr std::string_view title_line =
 
 struct TarvoRun : ::testing::Test {
   test_support::TempFolder folder;
-  std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+  std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
 
   // The folder as a DOS prefix, closing backslash included.
   std::string prefix() const {
@@ -46,7 +46,7 @@ struct TarvoRun : ::testing::Test {
     std::string unread;
     bool graphics = false;
   };
-  Outcome run(console::ScriptedConsole& console) {
+  Outcome run(test_support::ScriptedConsole& console) {
     screen::ScreenSurface surface(machine->vga, console);
     tarvo::TarvoContext context{*machine, surface, console};
     tarvo::RunEnd end = tarvo::run_tarvo(context);
@@ -54,7 +54,7 @@ struct TarvoRun : ::testing::Test {
     return {std::move(end), console.transcript(), std::string(console.unread_input()), console.graphics()};
   }
   Outcome run(const std::string& typed, std::optional<std::size_t> interrupt_at_read = std::nullopt) {
-    console::ScriptedConsole console(typed);
+    test_support::ScriptedConsole console(typed);
     console.interrupt_at_read = interrupt_at_read;
     return run(console);
   }
@@ -153,7 +153,7 @@ TEST_F(TarvoRun, AFailedWriteOrFlushKeepsTheOldFileAndLeavesNoTemporaryFile) {
   write_gif(folder, "a.gif", stripes());
   const struct {
     const char* name;
-    dos::FaultPlan faults;
+    platform::dos::FaultPlan faults;
     const char* reason;
   } cases[] = {
       {"disk full at the second block", {.fail_write_number = 2, .write_errno = ENOSPC}, "disk full"},
@@ -163,7 +163,7 @@ TEST_F(TarvoRun, AFailedWriteOrFlushKeepsTheOldFileAndLeavesNoTemporaryFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     folder.write("MOVING.DAT", "old");
-    machine = std::make_unique<Machine>();
+    machine = std::make_unique<platform::Machine>();
     machine->dos.set_faults(c.faults);
     const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "k");
     EXPECT_EQ(outcome.end.status, 1);
@@ -200,7 +200,7 @@ TEST_F(TarvoRun, TheNewFileCannotBeTakenAwayOrSwappedBetweenBlocks) {
   // Where the file system has unnamed files there is nothing to take.
   {
     folder.write("MOVING.DAT", "old");
-    machine = std::make_unique<Machine>();
+    machine = std::make_unique<platform::Machine>();
     std::vector<std::vector<std::string>> seen;
     machine->dos.set_faults({.during_write = [&] { seen.push_back(folder.names()); }});
     const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "k");
@@ -215,7 +215,7 @@ TEST_F(TarvoRun, TheNewFileCannotBeTakenAwayOrSwappedBetweenBlocks) {
     SCOPED_TRACE(meddling == Meddling::removed ? "removed" : "linked");
     folder.write("MOVING.DAT", "old");
     folder.write("elsewhere/VICTIM", "not for tarvo");
-    machine = std::make_unique<Machine>();
+    machine = std::make_unique<platform::Machine>();
     int writes = 0;
     machine->dos.set_faults({.no_unnamed_files = true, .during_write = [&] {
       if (++writes != 2) return;

@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
     for (;;) {
       std::fputs(on_line.c_str(), stdout);
       std::fflush(stdout);
-      const console::LineRead read = editor.read_line(on_line);
-      if (read.status == console::ReadStatus::interrupted) {
+      const platform::console::LineRead read = editor.read_line(on_line);
+      if (read.status == platform::console::ReadStatus::interrupted) {
         std::puts("<interrupted>");
         return 3;
       }
-      if (read.status == console::ReadStatus::end_of_input) {
+      if (read.status == platform::console::ReadStatus::end_of_input) {
         std::puts("<end>");
         return 4;
       }

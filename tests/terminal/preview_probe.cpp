@@ -9,7 +9,7 @@
 #include "terminal/terminal_preview.h"
 
 int main() {
-  auto vga = std::make_unique<vga::VgaAdapter>();
+  auto vga = std::make_unique<platform::vga::VgaAdapter>();
   // A colour of its own for every row, so every cell row differs from the one above.
   for (int k = 0; k < 200; ++k) {
     vga->dac[k] = {static_cast<uint8_t>(k * 63 / 199), 63, static_cast<uint8_t>(63 - k * 63 / 199)};

@@ -25,17 +25,17 @@ __attribute__((no_sanitize("undefined"))) void write_through_null() {
 
 int main(int argc, char** argv) {
   if (argc > 1) std::ofstream(argv[1]) << ::getpid() << "\n";
-  auto vga = std::make_unique<vga::VgaAdapter>();
+  auto vga = std::make_unique<platform::vga::VgaAdapter>();
   for (int k = 0; k < 16; ++k) vga->dac[k] = {static_cast<uint8_t>(k * 4), 63, static_cast<uint8_t>(63 - k * 4)};
   for (int offset = 0; offset < 64000; ++offset) vga->linear[offset] = static_cast<uint8_t>((offset / 320) / 13);
 
   terminal::TerminalSession session(*vga, nullptr);
-  console::TerminalConsole& console = session.console();
-  console.set_colour(console::yellow);
+  terminal::TerminalConsole& console = session.console();
+  console.set_colour(platform::console::yellow);
   console.print("probe\n");
   console.graphics_mode_changed(true);
   console.present_graphics();
-  const console::KeyRead key = console.read_key();
+  const platform::console::KeyRead key = console.read_key();
   switch (key.key) {
     case 's': std::raise(SIGSEGV); break;
     case 'b': std::raise(SIGBUS); break;

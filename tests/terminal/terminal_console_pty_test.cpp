@@ -33,7 +33,7 @@ class KeyboardOnATerminal : public ::testing::Test {
       if (fd >= 0) close(fd);
     }
   }
-  console::TerminalConsole& make_console() { return console_.emplace(nullptr, slave_, output_[1]); }
+  terminal::TerminalConsole& make_console() { return console_.emplace(nullptr, slave_, output_[1]); }
   termios modes() const {
     termios now{};
     tcgetattr(slave_, &now);
@@ -44,24 +44,24 @@ class KeyboardOnATerminal : public ::testing::Test {
   int slave_ = -1;
   int output_[2] = {-1, -1};
   termios original_{};
-  std::optional<console::TerminalConsole> console_;
+  std::optional<terminal::TerminalConsole> console_;
 };
 
 TEST_F(KeyboardOnATerminal, NoEchoBetweenReadsAndItsModesBackAtTheEnd) {
   struct sigaction before {};
   sigaction(SIGTERM, nullptr, &before);
-  console::TerminalConsole& console = make_console();
+  terminal::TerminalConsole& console = make_console();
   EXPECT_FALSE(console.line_editing()) << "the output is no terminal";
   EXPECT_FALSE(modes().c_lflag & ECHO) << "keys typed ahead are not echoed over the screen";
   EXPECT_TRUE(modes().c_lflag & ICANON);
 
   ASSERT_EQ(write(master_, "4", 1), 1);
-  const console::KeyRead key = console.read_key();
+  const platform::console::KeyRead key = console.read_key();
   EXPECT_EQ(key.key, '4');
   EXPECT_FALSE(modes().c_lflag & ECHO) << "after a key";
 
   ASSERT_EQ(write(master_, "C:\\PICS\\\n", 9), 9);
-  const console::LineRead line = console.read_line();
+  const platform::console::LineRead line = console.read_line();
   EXPECT_EQ(line.text, "C:\\PICS\\");
   EXPECT_FALSE(modes().c_lflag & ECHO) << "after a line";
 
@@ -76,7 +76,7 @@ TEST_F(KeyboardOnATerminal, OutputThatIsGoneGivesTheKeyboardBackAndEndsEveryRead
   struct sigaction ignore {}, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);  // so the write fails with EPIPE instead of ending the test
-  console::TerminalConsole& console = make_console();
+  terminal::TerminalConsole& console = make_console();
   close(output_[0]);
   output_[0] = -1;
   ASSERT_FALSE(same_modes(modes(), original_));
@@ -85,8 +85,8 @@ TEST_F(KeyboardOnATerminal, OutputThatIsGoneGivesTheKeyboardBackAndEndsEveryRead
   EXPECT_TRUE(console.output_failed());
   EXPECT_TRUE(same_modes(modes(), original_)) << "given back at once";
   ASSERT_EQ(write(master_, "typed\n", 6), 6);
-  EXPECT_EQ(console.read_line().status, console::ReadStatus::end_of_input) << "nobody sees the prompt";
-  EXPECT_EQ(console.read_key().status, console::ReadStatus::end_of_input);
+  EXPECT_EQ(console.read_line().status, platform::console::ReadStatus::end_of_input) << "nobody sees the prompt";
+  EXPECT_EQ(console.read_key().status, platform::console::ReadStatus::end_of_input);
   EXPECT_TRUE(same_modes(modes(), original_)) << "no read changed them again";
   console_.reset();
   EXPECT_TRUE(same_modes(modes(), original_));

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 class PipedConsole {
  public:
   explicit PipedConsole(const std::string& input, bool close_input = true,
-                        const console::BreakSignal* breaks = nullptr) {
+                        const host::BreakSignal* breaks = nullptr) {
     EXPECT_EQ(pipe(input_), 0);
     EXPECT_EQ(pipe(output_), 0);
     fcntl(output_[0], F_SETFL, O_NONBLOCK);
@@ -34,8 +34,8 @@ class PipedConsole {
     close_writer();
     for (int fd : {input_[0], output_[0], output_[1]}) close(fd);
   }
-  console::TerminalConsole& operator*() { return *console_; }
-  console::TerminalConsole* operator->() { return &*console_; }
+  terminal::TerminalConsole& operator*() { return *console_; }
+  terminal::TerminalConsole* operator->() { return &*console_; }
   void close_writer() {
     if (input_[1] >= 0) close(input_[1]);
     input_[1] = -1;
@@ -50,16 +50,16 @@ class PipedConsole {
  private:
   int input_[2] = {-1, -1};
   int output_[2] = {-1, -1};
-  std::optional<console::TerminalConsole> console_;
+  std::optional<terminal::TerminalConsole> console_;
 };
 
 TEST(TerminalConsoleOnPipes, WritesNoEscapeSequencesButAlwaysTheBell) {
   PipedConsole console("");
   EXPECT_FALSE(console->styled());
   console->clear_screen();
-  console->set_colour(console::yellow);
+  console->set_colour(platform::console::yellow);
   console->print("Quarzine PIXBAKE ");
-  console->set_colour(console::light_grey);
+  console->set_colour(platform::console::light_grey);
   console->print("credit\n");
   console->bell();
   console->clear_screen();
@@ -73,12 +73,12 @@ TEST(TerminalConsoleOnPipes, ReadsLinesWithEitherLineEndAndEchoesThem) {
   PipedConsole console("first\r\nsecond\n\nlast");
   console->print("P: ");
   for (const char* expected : {"first", "second", "", "last"}) {
-    const console::LineRead line = console->read_line();
-    ASSERT_EQ(line.status, console::ReadStatus::ok);
+    const platform::console::LineRead line = console->read_line();
+    ASSERT_EQ(line.status, platform::console::ReadStatus::ok);
     EXPECT_EQ(line.text, expected);
   }
-  EXPECT_EQ(console->read_line().status, console::ReadStatus::end_of_input);
-  EXPECT_EQ(console->read_line().status, console::ReadStatus::end_of_input);  // and stays there
+  EXPECT_EQ(console->read_line().status, platform::console::ReadStatus::end_of_input);
+  EXPECT_EQ(console->read_line().status, platform::console::ReadStatus::end_of_input);  // and stays there
   EXPECT_EQ(console.output(), "P: first\nsecond\n\nlast\n");
 }
 
@@ -86,19 +86,19 @@ TEST(TerminalConsoleOnPipes, AKeyIsTheNextByteAndAWaitTakesOne) {
   PipedConsole console("1\ny\x1b[Ax");
   std::string keys;
   for (int i = 0; i < 6; ++i) {
-    const console::KeyRead key = console->read_key();
-    ASSERT_EQ(key.status, console::ReadStatus::ok);
+    const platform::console::KeyRead key = console->read_key();
+    ASSERT_EQ(key.status, platform::console::ReadStatus::ok);
     keys += key.key;
   }
   EXPECT_EQ(keys, "1\ny\x1b[A");  // on a pipe an escape sequence is just bytes
-  EXPECT_EQ(console->wait_key(), console::ReadStatus::ok);
-  EXPECT_EQ(console->wait_key(), console::ReadStatus::end_of_input);
-  EXPECT_EQ(console->read_key().status, console::ReadStatus::end_of_input);
+  EXPECT_EQ(console->wait_key(), platform::console::ReadStatus::ok);
+  EXPECT_EQ(console->wait_key(), platform::console::ReadStatus::end_of_input);
+  EXPECT_EQ(console->read_key().status, platform::console::ReadStatus::end_of_input);
   EXPECT_EQ(console.output(), "");  // keys are not echoed
 }
 
 TEST(TerminalConsoleOnPipes, ABreakEndsAWaitingRead) {
-  console::BreakSignal breaks;
+  host::BreakSignal breaks;
   PipedConsole console("", /*close_input=*/false, &breaks);
   const pthread_t reader = pthread_self();
   std::thread breaker([reader] {
@@ -108,19 +108,19 @@ TEST(TerminalConsoleOnPipes, ABreakEndsAWaitingRead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pthread_kill(reader, SIGINT);
   });
-  const console::LineRead line = console->read_line();
+  const platform::console::LineRead line = console->read_line();
   breaker.join();
-  EXPECT_EQ(line.status, console::ReadStatus::interrupted);
+  EXPECT_EQ(line.status, platform::console::ReadStatus::interrupted);
   EXPECT_TRUE(breaks.arrived());
   // A break that is already there ends the next read at once.
-  EXPECT_EQ(console->read_key().status, console::ReadStatus::interrupted);
+  EXPECT_EQ(console->read_key().status, platform::console::ReadStatus::interrupted);
 }
 
 TEST(BreakSignal, CatchesCtrlCAndPutsTheOldHandlerBack) {
   struct sigaction before {};
   sigaction(SIGINT, nullptr, &before);
   {
-    console::BreakSignal breaks;
+    host::BreakSignal breaks;
     EXPECT_FALSE(breaks.arrived());
     raise(SIGINT);  // would end the test program without the handler
     EXPECT_TRUE(breaks.arrived());
@@ -129,7 +129,7 @@ TEST(BreakSignal, CatchesCtrlCAndPutsTheOldHandlerBack) {
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 
-  console::BreakSignal manual(/*install_handler=*/false);
+  host::BreakSignal manual(/*install_handler=*/false);
   EXPECT_FALSE(manual.arrived());
   manual.request();
   EXPECT_TRUE(manual.arrived());

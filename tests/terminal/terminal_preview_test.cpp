@@ -27,7 +27,7 @@ std::size_t count_of(std::string_view text, std::string_view what) {
 
 // A preview that writes into a temporary file, with a clock and a window the test sets.
 struct Preview : ::testing::Test {
-  std::unique_ptr<vga::VgaAdapter> vga = std::make_unique<vga::VgaAdapter>();
+  std::unique_ptr<platform::vga::VgaAdapter> vga = std::make_unique<platform::vga::VgaAdapter>();
   FILE* file = std::tmpfile();
   TerminalPreview::Clock::time_point now{};
   terminal::WindowSize window{100, 40};

@@ -1,4 +1,4 @@
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,11 @@
 #include <random>
 #include <utility>
 
-#include "platform/temporary_files.h"
+#include "host/temporary_files.h"
 
-namespace dos {
+namespace host {
+
+using namespace platform::dos;
 namespace {
 
 constexpr int name_attempts = 16;  // tries at a free temporary name before giving up
@@ -101,7 +103,7 @@ bool may_not_write_folder(int error) { return error == EACCES || error == EPERM 
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(DosFiles& dos, std::string dos_path, const console::BreakSignal* breaks)
+ReplacingFile::ReplacingFile(DosFiles& dos, std::string dos_path, const host::BreakSignal* breaks)
     : dos_(dos), breaks_(breaks), target_path_(std::move(dos_path)) {}
 
 ReplacingFile::~ReplacingFile() {
@@ -360,4 +362,4 @@ DosResult ReplacingFile::commit_in_place() {
   return dos_.close(handle_);
 }
 
-}  // namespace dos
+}  // namespace host

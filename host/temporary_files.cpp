@@ -1,4 +1,4 @@
-#include "platform/temporary_files.h"
+#include "host/temporary_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/default_signal_end.h"
+#include "host/default_signal_end.h"
 
-namespace dos {
+namespace host {
 namespace {
 
 constexpr std::array<int, 5> ending_signals{SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE};
@@ -108,4 +108,4 @@ EndingSignalsHeld::EndingSignalsHeld() {
 
 EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-}  // namespace dos
+}  // namespace host

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/printable_name.h"
+#include "host/printable_name.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(PrintableName, ControlCharactersAndInvalidBytesAreEscapedTextStays) {
       {"\xf4\x90\x80\x80", "\\364\\220\\200\\200"},                               // past U+10FFFF
       {"cut \xe6\x97", "cut \\346\\227"},                                         // sequence cut short
   };
-  for (const Case& c : cases) EXPECT_EQ(console::printable_name(c.name), c.shown) << c.shown;
+  for (const Case& c : cases) EXPECT_EQ(host::printable_name(c.name), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/scripted_console.h"
+#include "scripted_console.h"
 
 #include <utility>
 
-namespace console {
+namespace test_support {
 
 ScriptedConsole::ScriptedConsole(std::string input) : input_(std::move(input)) {}
 
@@ -52,4 +52,4 @@ ReadStatus ScriptedConsole::wait_key() {
   return key.status;
 }
 
-}  // namespace console
+}  // namespace test_support

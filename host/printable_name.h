@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace host {
 
 // `name` with every control character (C0, DEL, and C1 in its UTF-8 form) and
 // every byte that is no part of valid UTF-8 written as a backslash and three
@@ -13,4 +13,4 @@ namespace console {
 // backslashes stay as they are, so a DOS path still reads as typed.
 std::string printable_name(std::string_view name);
 
-}  // namespace console
+}  // namespace host

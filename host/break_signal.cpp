@@ -1,8 +1,8 @@
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 
 #include <csignal>
 
-namespace console {
+namespace host {
 namespace {
 
 // A signal handler cannot be handed an object, so the flag it sets lives here.
@@ -36,4 +36,4 @@ BreakSignal::~BreakSignal() {
 
 bool BreakSignal::arrived() const { return requested_ || (installed_ && break_flag != 0); }
 
-}  // namespace console
+}  // namespace host

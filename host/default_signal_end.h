@@ -4,7 +4,7 @@
 // returns, since the signal stays blocked until then. Async-signal-safe.
 #include <signal.h>
 
-namespace dos {
+namespace host {
 
 inline void take_default_action(int number) {
   struct sigaction default_action {};
@@ -14,4 +14,4 @@ inline void take_default_action(int number) {
   raise(number);
 }
 
-}  // namespace dos
+}  // namespace host

@@ -10,7 +10,7 @@
 // one fixed table of the process.
 #include <csignal>
 
-namespace dos {
+namespace host {
 
 // Remembers the file `name` in the folder open as `folder_fd` (which must stay
 // open until forgotten). The slot, or -1 when the table is full.
@@ -33,4 +33,4 @@ class EndingSignalsHeld {
   sigset_t previous_{};
 };
 
-}  // namespace dos
+}  // namespace host

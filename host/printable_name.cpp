@@ -1,8 +1,8 @@
-#include "platform/printable_name.h"
+#include "host/printable_name.h"
 
 #include <cstdint>
 
-namespace console {
+namespace host {
 namespace {
 
 void append_escaped(std::string& out, unsigned char byte) {
@@ -72,4 +72,4 @@ std::string printable_name(std::string_view name) {
   return out;
 }
 
-}  // namespace console
+}  // namespace host

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/break_signal.h"
+#include "host/break_signal.h"
 #include "platform/dos_files.h"
 
-namespace dos {
+namespace host {
 
 class ReplacingFile {
  public:
   // With `breaks`, a break that arrived before the target is touched stops
   // the commit and keeps the old file (see `broken`).
-  ReplacingFile(DosFiles& dos, std::string dos_path, const console::BreakSignal* breaks = nullptr);
+  ReplacingFile(platform::dos::DosFiles& dos, std::string dos_path, const host::BreakSignal* breaks = nullptr);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -37,14 +37,14 @@ class ReplacingFile {
   // Checks that the target may be written and creates the new file (path not
   // found when the folder does not exist, access denied for a target the user
   // may not write, name too long). Once per object.
-  DosResult open();
+  platform::dos::DosResult open();
   // Writes all `count` bytes; a short write is a failure (disk full). After a
   // failed write every later write and the commit fail with the same code.
-  DosResult write(const void* buffer, uint16_t count);
+  platform::dos::DosResult write(const void* buffer, uint16_t count);
   // Flushes and closes the new file and puts it in place of the target (an
   // existing target is matched case-blind). On failure the target stays as
   // it was and nothing is left behind.
-  DosResult commit();
+  platform::dos::DosResult commit();
 
   // The commit was stopped by a break before the target was touched.
   bool broken() const { return broken_; }
@@ -54,17 +54,17 @@ class ReplacingFile {
 
  private:
   enum class Mode : uint8_t { closed, unnamed, named, in_place };
-  DosResult open_in_place(int target_fd);
+  platform::dos::DosResult open_in_place(int target_fd);
   // The new file's (or the target's) descriptor into the DOS handle table, with a copy of our own.
-  DosResult take_handle(int fd);
-  DosResult commit_replacement();
-  DosResult commit_in_place();
-  DosResult link_unnamed();
-  DosResult rename_named();
+  platform::dos::DosResult take_handle(int fd);
+  platform::dos::DosResult commit_replacement();
+  platform::dos::DosResult commit_in_place();
+  platform::dos::DosResult link_unnamed();
+  platform::dos::DosResult rename_named();
   void discard();
 
-  DosFiles& dos_;
-  const console::BreakSignal* breaks_;
+  platform::dos::DosFiles& dos_;
+  const host::BreakSignal* breaks_;
   std::string target_path_;
   Mode mode_ = Mode::closed;
   bool used_ = false;     // open was called
@@ -82,7 +82,7 @@ class ReplacingFile {
     mode_t mode = 0;
     off_t size = 0;
   } old_{};                 // of the existing target
-  Handle handle_ = 0;       // the new file (or the target, in place) in the DOS handle table
+  platform::dos::Handle handle_ = 0;       // the new file (or the target, in place) in the DOS handle table
   bool handle_open_ = false;
   int own_fd_ = -1;         // a second descriptor of the same open file, for link, owner and size
   std::string temporary_name_;  // the hidden name in the folder (named mode, or while linking)
@@ -90,4 +90,4 @@ class ReplacingFile {
   std::vector<uint8_t> pending_;  // in place: the bytes, written at commit
 };
 
-}  // namespace dos
+}  // namespace host

@@ -2,7 +2,7 @@
 // Ctrl+Break of DOS is Ctrl+C (SIGINT) here. A BreakSignal catches it and only
 // remembers that it came; the program looks for it between its steps, and a
 // console read that it interrupts returns ReadStatus::interrupted.
-namespace console {
+namespace host {
 
 class BreakSignal {
  public:
@@ -23,4 +23,4 @@ class BreakSignal {
   bool requested_ = false;
 };
 
-}  // namespace console
+}  // namespace host

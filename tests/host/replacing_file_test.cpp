@@ -1,4 +1,4 @@
-#include "platform/replacing_file.h"
+#include "host/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -22,8 +22,8 @@
 
 namespace {
 
-using dos::FaultPlan;
-using dos::ReplacingFile;
+using platform::dos::FaultPlan;
+using host::ReplacingFile;
 
 // The two ways the new file is held until the commit: without a name
 // (O_TMPFILE), and under a hidden name where a file system has no unnamed files.
@@ -45,13 +45,13 @@ FaultPlan with(const Holding& holding, FaultPlan faults) {
 
 class ReplacingFileTest : public ::testing::Test {
  protected:
-  dos::DosResult write_text(ReplacingFile& file, const std::string& text) {
+  platform::dos::DosResult write_text(ReplacingFile& file, const std::string& text) {
     return file.write(text.data(), static_cast<uint16_t>(text.size()));
   }
 
   test_support::TempFolder dir;
-  dos::InterruptVectorTable vectors;
-  dos::DosFiles files{vectors};
+  platform::dos::InterruptVectorTable vectors;
+  platform::dos::DosFiles files{vectors};
 };
 
 TEST_F(ReplacingFileTest, CommitPutsTheNewFileInPlaceOfTheOldOne) {
@@ -105,9 +105,9 @@ TEST_F(ReplacingFileTest, FailuresKeepTheOldFile) {
     uint16_t expected;  // the commit's error, 0 for "no commit"
   };
   const Case cases[] = {
-      {"disk full", FaultPlan{.fail_write_number = 2, .write_errno = ENOSPC}, true, dos::disk_full},
-      {"device error", FaultPlan{.fail_write_number = 1, .write_errno = EIO}, true, dos::fail_on_int24},
-      {"failing close", FaultPlan{.fail_close = true, .close_errno = EIO}, true, dos::fail_on_int24},
+      {"disk full", FaultPlan{.fail_write_number = 2, .write_errno = ENOSPC}, true, platform::dos::disk_full},
+      {"device error", FaultPlan{.fail_write_number = 1, .write_errno = EIO}, true, platform::dos::fail_on_int24},
+      {"failing close", FaultPlan{.fail_close = true, .close_errno = EIO}, true, platform::dos::fail_on_int24},
       {"never committed", FaultPlan{}, false, 0},
   };
   for (const Holding& holding : holdings) {
@@ -121,7 +121,7 @@ TEST_F(ReplacingFileTest, FailuresKeepTheOldFile) {
       (void)write_text(file, "first");
       (void)write_text(file, "second");
       if (c.commit) {
-        dos::DosResult r = file.commit();
+        platform::dos::DosResult r = file.commit();
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_EQ(r.value, c.expected) << c.what;
       }
@@ -137,8 +137,8 @@ TEST_F(ReplacingFileTest, WritesAfterAFailureAreRefused) {
   files.set_faults(FaultPlan{.fail_write_number = 1, .write_errno = ENOSPC});
   ReplacingFile file(files, dir / "OUT.DAT");
   ASSERT_TRUE(file.open().ok());
-  EXPECT_EQ(write_text(file, "abcd").value, dos::disk_full);
-  EXPECT_EQ(write_text(file, "efgh").value, dos::disk_full) << "a file with a hole must not grow";
+  EXPECT_EQ(write_text(file, "abcd").value, platform::dos::disk_full);
+  EXPECT_EQ(write_text(file, "efgh").value, platform::dos::disk_full) << "a file with a hole must not grow";
   EXPECT_FALSE(file.commit().ok());
   EXPECT_TRUE(dir.names().empty());
 }
@@ -146,14 +146,14 @@ TEST_F(ReplacingFileTest, WritesAfterAFailureAreRefused) {
 TEST_F(ReplacingFileTest, MissingFolderOrDriveFailsTheOpen) {
   dir.write("FILE.DAT", "x");
   const std::pair<std::string, uint16_t> cases[] = {
-      {dir / "NoFolder\\OUT.DAT", dos::path_not_found},
-      {dir / "FILE.DAT\\OUT.DAT", dos::path_not_found},
-      {"C:\\OUT.DAT", dos::invalid_drive},
-      {"C:OUT.DAT", dos::invalid_drive},
+      {dir / "NoFolder\\OUT.DAT", platform::dos::path_not_found},
+      {dir / "FILE.DAT\\OUT.DAT", platform::dos::path_not_found},
+      {"C:\\OUT.DAT", platform::dos::invalid_drive},
+      {"C:OUT.DAT", platform::dos::invalid_drive},
   };
   for (const auto& [path, expected] : cases) {
     ReplacingFile file(files, path);
-    dos::DosResult r = file.open();
+    platform::dos::DosResult r = file.open();
     EXPECT_FALSE(r.ok()) << path;
     EXPECT_EQ(r.value, expected) << path;
     EXPECT_EQ(files.extended_error(), expected) << path;
@@ -165,7 +165,7 @@ TEST_F(ReplacingFileTest, FolderInPlaceOfTheTargetIsRefused) {
   std::filesystem::create_directory(dir / "OUT.DAT");
   ReplacingFile file(files, dir / "out.dat");
   // Refused before anything is written, as a plain create would be.
-  EXPECT_EQ(file.open().value, dos::access_denied);
+  EXPECT_EQ(file.open().value, platform::dos::access_denied);
   EXPECT_FALSE(write_text(file, "x").ok());
   EXPECT_FALSE(file.commit().ok());
   EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"});
@@ -176,11 +176,11 @@ TEST_F(ReplacingFileTest, ReadOnlyFolderIsAccessDenied) {
   ::chmod((dir / "ro").c_str(), 0555);
   test_support::open_to_everyone(dir.path());
   const std::string said = test_support::as_unprivileged([&] {
-    dos::InterruptVectorTable own_vectors;
-    dos::DosFiles own_files{own_vectors};
+    platform::dos::InterruptVectorTable own_vectors;
+    platform::dos::DosFiles own_files{own_vectors};
     ReplacingFile file(own_files, dir / "ro\\OUT.DAT");
-    const dos::DosResult opened = file.open();
-    return opened.value == dos::access_denied ? "" : "open gave " + std::to_string(opened.value);
+    const platform::dos::DosResult opened = file.open();
+    return opened.value == platform::dos::access_denied ? "" : "open gave " + std::to_string(opened.value);
   });
   EXPECT_EQ(said, "");
   EXPECT_TRUE(dir.names("ro").empty());
@@ -206,11 +206,11 @@ TEST_F(ReplacingFileTest, AnUnprivilegedUserWritesWhatAPlainWriteWould) {
     uint16_t expected;    // the open's error, 0 for a successful write
   };
   const Case cases[] = {
-      {"read-only target", "a", 0777, 0444, false, dos::access_denied},
-      {"someone else's target in a writable folder", "b", 0777, 0644, true, dos::access_denied},
+      {"read-only target", "a", 0777, 0444, false, platform::dos::access_denied},
+      {"someone else's target in a writable folder", "b", 0777, 0644, true, platform::dos::access_denied},
       {"writable target in a read-only folder", "c", 0555, 0666, true, 0},
       {"writable target of someone else", "d", 0777, 0666, true, 0},
-      {"new file in a read-only folder", "e", 0555, 0, false, dos::access_denied},
+      {"new file in a read-only folder", "e", 0555, 0, false, platform::dos::access_denied},
   };
   const bool root = test_support::running_as_root();
   test_support::open_to_everyone(dir.path());
@@ -232,10 +232,10 @@ TEST_F(ReplacingFileTest, AnUnprivilegedUserWritesWhatAPlainWriteWould) {
     std::string wrong;
     for (const Case& c : cases) {
       if (c.foreign && !root) continue;
-      dos::InterruptVectorTable own_vectors;
-      dos::DosFiles own_files{own_vectors};
+      platform::dos::InterruptVectorTable own_vectors;
+      platform::dos::DosFiles own_files{own_vectors};
       ReplacingFile file(own_files, dir / c.folder + "\\OUT.DAT");
-      const dos::DosResult opened = file.open();
+      const platform::dos::DosResult opened = file.open();
       if (opened.ok() != (c.expected == 0) || (!opened.ok() && opened.value != c.expected)) {
         wrong += std::string(c.what) + ": open gave " + std::to_string(opened.value) + "; ";
         continue;
@@ -336,7 +336,7 @@ TEST_F(ReplacingFileTest, ALinkLoopIsAPathNotFound) {
   ASSERT_EQ(::symlink("B.DAT", (dir / "A.DAT").c_str()), 0);
   ASSERT_EQ(::symlink("A.DAT", (dir / "B.DAT").c_str()), 0);
   ReplacingFile file(files, dir / "A.DAT");
-  EXPECT_EQ(file.open().value, dos::path_not_found);
+  EXPECT_EQ(file.open().value, platform::dos::path_not_found);
   EXPECT_EQ(dir.names().size(), 2u);
 }
 
@@ -358,7 +358,7 @@ TEST_F(ReplacingFileTest, AHardLinkedTargetIsRewrittenInPlace) {
       EXPECT_TRUE(file.in_place());
       ASSERT_TRUE(write_text(file, "new").ok());
       EXPECT_EQ(dir.read("h/B.DAT"), "the old, longer bytes") << "nothing is written before the commit";
-      EXPECT_EQ(file.commit().value, dos::disk_full);
+      EXPECT_EQ(file.commit().value, platform::dos::disk_full);
     }
     EXPECT_EQ(dir.read("h/A.DAT"), "the old, longer bytes");
 
@@ -395,8 +395,8 @@ TEST_F(ReplacingFileTest, NamesTooLongForTheSystem) {
   std::string deep = dir.path();
   while (deep.size() < 4200) deep += "/folder";
   const std::pair<std::string, uint16_t> refused[] = {
-      {dir / std::string(256, 'N'), dos::name_too_long},
-      {deep + "/OUT.DAT", dos::name_too_long},
+      {dir / std::string(256, 'N'), platform::dos::name_too_long},
+      {deep + "/OUT.DAT", platform::dos::name_too_long},
   };
   for (const auto& [path, expected] : refused) {
     ReplacingFile file(files, path);
@@ -449,8 +449,8 @@ TEST_F(ReplacingFileTest, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
               (void)sent;
               for (;;) ::pause();  // a very slow disk
             };
-            dos::InterruptVectorTable own_vectors;
-            dos::DosFiles own_files{own_vectors};
+            platform::dos::InterruptVectorTable own_vectors;
+            platform::dos::DosFiles own_files{own_vectors};
             FaultPlan faults = holding.faults;
             (moment == Moment::write ? faults.during_write : faults.during_commit) = hold;
             own_files.set_faults(faults);

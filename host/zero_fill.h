@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace platform {
+namespace host {
 
 inline void zero_fill(void* block, std::size_t size) {
   auto* at = static_cast<unsigned char*>(block);
@@ -21,4 +21,4 @@ inline void zero_fill(void* block, std::size_t size) {
   std::memset(at, 0, size);
 }
 
-}  // namespace platform
+}  // namespace host

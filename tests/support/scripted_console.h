@@ -9,7 +9,13 @@
 
 #include "platform/console.h"
 
-namespace console {
+namespace test_support {
+
+using platform::console::Console;
+using platform::console::KeyRead;
+using platform::console::LineRead;
+using platform::console::ReadStatus;
+using platform::console::light_grey;
 
 class ScriptedConsole final : public Console {
  public:
@@ -52,4 +58,4 @@ class ScriptedConsole final : public Console {
   bool graphics_ = false;
 };
 
-}  // namespace console
+}  // namespace test_support
