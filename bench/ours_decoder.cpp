@@ -28,10 +28,10 @@ class OursDecoder final : public BenchDecoder {
     const uint16_t bytes_per_row = static_cast<uint16_t>(planar_ ? (facts_.width + 7) / 8 : facts_.width);
     const uint16_t palette_kind = planar_ ? 0 : 1;
     int16_t colour_count = 0;
-    const int16_t result = gif_decode(*machine_, workspace_.get(), dos_name, mode, 0, bytes_per_row, right, bottom, 0, 0,
+    const int16_t result = decoder::gif_decode(*machine_, workspace_.get(), dos_name, mode, 0, bytes_per_row, right, bottom, 0, 0,
                                       right, bottom, 0, 0, palette_kind, 0, nullptr, &colour_count);
     if (result != 0) {
-      error_ = std::string("gif_decode failed: ") + gif_describe_error(gif_last_error());
+      error_ = std::string("gif_decode failed: ") + decoder::gif_describe_error(decoder::gif_last_error());
       return false;
     }
     return true;
@@ -74,7 +74,7 @@ class OursDecoder final : public BenchDecoder {
   GifFacts facts_;
   bool planar_;
   std::unique_ptr<platform::Machine> machine_ = std::make_unique<platform::Machine>();
-  std::unique_ptr<DecoderWorkspace> workspace_ = std::make_unique<DecoderWorkspace>();
+  std::unique_ptr<decoder::DecoderWorkspace> workspace_ = std::make_unique<decoder::DecoderWorkspace>();
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "decoder/library_state.h"
 
-namespace gif {
+namespace decoder {
 namespace {
 
 // Entered by DOS in the middle of one of our file calls: it only records the
@@ -24,4 +24,4 @@ CriticalErrorTrap::~CriticalErrorTrap() {
   vectors_.vector[platform::dos::critical_error_interrupt] = library_state().kept_handler;
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -5,7 +5,7 @@
 // handler back when it goes out of scope, on every return path.
 #include "platform/interrupt_vectors.h"
 
-namespace gif {
+namespace decoder {
 
 class CriticalErrorTrap {
  public:
@@ -18,4 +18,4 @@ class CriticalErrorTrap {
   platform::dos::InterruptVectorTable& vectors_;
 };
 
-}  // namespace gif
+}  // namespace decoder

@@ -10,7 +10,7 @@
 #include "decoder/gif_decoder.h"
 #include "platform/machine.h"
 
-namespace gif {
+namespace decoder {
 
 // Workspace offsets the decoder addresses by number.
 constexpr uint16_t file_buffer_offset = offsetof(DecoderWorkspace, file_buffer);  // 23,014
@@ -44,4 +44,4 @@ struct DecodeContext {
   uint8_t* bytes() { return reinterpret_cast<uint8_t*>(&workspace); }
 };
 
-}  // namespace gif
+}  // namespace decoder

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace decoder {
+
 #pragma pack(push, 1)
 // The control block at the start of the workspace. Fields marked "kept" are
 // stored from the file and not used further.
@@ -114,3 +116,5 @@ static_assert(offsetof(DecoderWorkspace, file_buffer) == 23014);
 static_assert(offsetof(DecoderWorkspace, staging) == 31206);
 static_assert(offsetof(DecoderWorkspace, tail) == gif_workspace_used);
 static_assert(sizeof(DecoderWorkspace) == gif_workspace_bytes);
+
+}  // namespace decoder

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include "platform/dos_files.h"
 
+namespace decoder {
+
 namespace {
 
 struct Description {
@@ -49,3 +51,5 @@ const char* gif_describe_error(int16_t code) {
   }
   return "unknown error";
 }
+
+}  // namespace decoder

@@ -5,7 +5,7 @@
 
 #include "decoder/library_state.h"
 
-namespace gif {
+namespace decoder {
 
 Status check_dos_call(DecodeContext& ctx, const platform::dos::DosResult& result) {
   LibraryState& state = library_state();
@@ -84,4 +84,4 @@ Status top_up_if_low(DecodeContext& ctx) {
   return status;
 }
 
-}  // namespace gif
+}  // namespace decoder

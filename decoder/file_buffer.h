@@ -8,7 +8,7 @@
 #include "decoder/decode_context.h"
 #include "platform/dos_files.h"
 
-namespace gif {
+namespace decoder {
 
 // After every DOS file call: a recorded critical error wins whatever DOS
 // returned; otherwise a failure becomes 100 + the DOS extended error.
@@ -31,4 +31,4 @@ Status take_word(DecodeContext& ctx, uint16_t& word);
 // the rest of the buffer from the file.
 Status top_up_if_low(DecodeContext& ctx);
 
-}  // namespace gif
+}  // namespace decoder

@@ -8,6 +8,8 @@
 
 #include "decoder/gif_decoder.h"
 
+namespace decoder {
+
 struct GifDecodeSettings {
   uint16_t display_mode = 1;  // 0 planar 16 colours, 1 linear 256, 2 unchained 256
   uint16_t screen_offset = 0;
@@ -33,3 +35,5 @@ inline int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspac
                     s.screen_bottom, s.clip_left, s.clip_top, s.clip_right, s.clip_bottom, s.origin_x, s.origin_y,
                     s.palette_kind, s.palette_off, s.palette_copy, colour_count);
 }
+
+}  // namespace decoder

@@ -12,11 +12,8 @@
 #include "decoder/row_output.h"
 #include "host/zero_fill.h"
 
+namespace decoder {
 namespace {
-
-using gif::DecodeContext;
-using gif::Status;
-using gif::status_ok;
 
 constexpr uint16_t workspace_paragraphs = gif_workspace_bytes / 16;
 static_assert(workspace_paragraphs == 1972);
@@ -25,7 +22,7 @@ constexpr uint16_t colour_limit_of_mode[3] = {16, 256, 256};
 
 Status record_mode(DecoderControlBlock& control, uint16_t display_mode, uint16_t screen_offset,
                    uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom) {
-  if (display_mode > gif::mode_unchained256) return {GIF_BAD_MODE};
+  if (display_mode > mode_unchained256) return {GIF_BAD_MODE};
   control.row_writer = display_mode;
   control.colour_limit = colour_limit_of_mode[display_mode];
   control.screen_offset = screen_offset;
@@ -59,21 +56,21 @@ bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t t
 
 // Steps 7 to 10: the file is open; whatever happens here, it gets closed.
 Status decode_open_file(DecodeContext& ctx) {
-  Status status = gif::fill_buffer(ctx);
-  if (status.ok()) status = gif::parse_header(ctx);
+  Status status = fill_buffer(ctx);
+  if (status.ok()) status = parse_header(ctx);
   if (!status.ok()) return status;
-  gif::program_palette(ctx);
-  return gif::decode_image(ctx);
+  program_palette(ctx);
+  return decode_image(ctx);
 }
 
 }  // namespace
 
 uint16_t gif_workspace_paragraphs() { return workspace_paragraphs; }
 
-int16_t gif_last_error() { return gif::library_state().last_error; }
+int16_t gif_last_error() { return library_state().last_error; }
 
 bool gif_rows_complete(int16_t first_row, int16_t last_row) {
-  return gif::rows_handed_over(gif::library_state().rows, first_row, last_row);
+  return rows_handed_over(library_state().rows, first_row, last_row);
 }
 
 int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, const char* name, uint16_t display_mode,
@@ -81,8 +78,8 @@ int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, cons
                    int16_t clip_left, int16_t clip_top, int16_t clip_right, int16_t clip_bottom, int16_t origin_x,
                    int16_t origin_y, uint16_t palette_kind, uint16_t palette_off, uint8_t* palette_copy,
                    int16_t* colour_count) {
-  gif::LibraryState& state = gif::library_state();
-  const gif::CriticalErrorTrap trap(machine.vectors);
+  LibraryState& state = library_state();
+  const CriticalErrorTrap trap(machine.vectors);
   state.critical_error = 0;
   state.last_error = GIF_OK;
   state.rows = {};
@@ -103,14 +100,16 @@ int16_t gif_decode(platform::Machine& machine, DecoderWorkspace* workspace, cons
   control.origin_y = origin_y;
   if (!normalise_clip_window(control, clip_left, clip_top, clip_right, clip_bottom)) return 0;
 
-  status = gif::open_file(ctx, name ? name : "");
+  status = open_file(ctx, name ? name : "");
   if (!status.ok()) return fail(status);
   status = decode_open_file(ctx);
-  state.rows = gif::row_progress(ctx);
+  state.rows = row_progress(ctx);
   int16_t result = 0;
   if (!status.ok()) result = fail(status);
   // A failed close is reported, but does not undo a good decode.
-  const Status closed = gif::close_file(ctx);
+  const Status closed = close_file(ctx);
   if (!closed.ok()) state.last_error = closed.code;
   return result;
 }
+
+}  // namespace decoder

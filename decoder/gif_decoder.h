@@ -12,6 +12,8 @@
 #include "decoder/decoder_workspace.h"
 #include "platform/machine.h"
 
+namespace decoder {
+
 // Result codes kept as the last error code.
 enum GifError : int16_t {
   GIF_OK = 0,
@@ -88,3 +90,5 @@ bool gif_rows_complete(int16_t first_row, int16_t last_row);
 
 // A short English reason for users: "file not found", "not a GIF file", ...
 const char* gif_describe_error(int16_t code);
+
+}  // namespace decoder

@@ -4,7 +4,7 @@
 
 #include "decoder/file_buffer.h"
 
-namespace gif {
+namespace decoder {
 namespace {
 
 constexpr uint8_t extension_introducer = 0x21;
@@ -122,4 +122,4 @@ Status parse_header(DecodeContext& ctx) {
   return status;
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -4,8 +4,8 @@
 // buffer), skipped extensions, and the image's placement and flags.
 #include "decoder/decode_context.h"
 
-namespace gif {
+namespace decoder {
 
 Status parse_header(DecodeContext& ctx);
 
-}  // namespace gif
+}  // namespace decoder

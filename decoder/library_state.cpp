@@ -1,10 +1,10 @@
 #include "decoder/library_state.h"
 
-namespace gif {
+namespace decoder {
 
 LibraryState& library_state() {
   static LibraryState state;
   return state;
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -5,7 +5,7 @@
 
 #include "platform/interrupt_vectors.h"
 
-namespace gif {
+namespace decoder {
 
 // How far the last decode got through the image's rows, for gif_rows_complete.
 struct RowProgress {
@@ -27,4 +27,4 @@ struct LibraryState {
 
 LibraryState& library_state();
 
-}  // namespace gif
+}  // namespace decoder

@@ -7,7 +7,7 @@
 #include "decoder/row_output.h"
 #include "decoder/sub_blocks.h"
 
-namespace gif {
+namespace decoder {
 namespace {
 
 constexpr uint32_t table_size = 4096;  // codes 0..4095
@@ -432,4 +432,4 @@ Status decode_image(DecodeContext& ctx) {
   return run_codes(ctx, start_sub_block(ctx, count));
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -3,8 +3,8 @@
 // each finished row to the row output. Starts at the minimum code size byte.
 #include "decoder/decode_context.h"
 
-namespace gif {
+namespace decoder {
 
 Status decode_image(DecodeContext& ctx);
 
-}  // namespace gif
+}  // namespace decoder

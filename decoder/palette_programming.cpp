@@ -1,6 +1,6 @@
 #include "decoder/palette_programming.h"
 
-namespace gif {
+namespace decoder {
 namespace {
 
 enum PaletteKind : uint8_t { ega_registers = 0, vga_dac = 1 };
@@ -36,4 +36,4 @@ void program_palette(DecodeContext& ctx) {
   }
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -4,8 +4,8 @@
 // from the colour count upward are left alone.
 #include "decoder/decode_context.h"
 
-namespace gif {
+namespace decoder {
 
 void program_palette(DecodeContext& ctx);
 
-}  // namespace gif
+}  // namespace decoder

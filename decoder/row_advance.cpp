@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gif {
+namespace decoder {
 namespace {
 
 // The four passes of an interlaced image, counted from the image top.
@@ -77,4 +77,4 @@ bool advance_row(DecodeContext& ctx) {
   return stop;
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -2,7 +2,7 @@
 
 #include "decoder/row_writers.h"
 
-namespace gif {
+namespace decoder {
 namespace {
 
 // Clips the current row against the window (inclusive, signed edges) and
@@ -31,4 +31,4 @@ bool hand_over_row(DecodeContext& ctx) {
   return advance_row(ctx);
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -5,7 +5,7 @@
 #include "decoder/decode_context.h"
 #include "decoder/library_state.h"
 
-namespace gif {
+namespace decoder {
 
 // Draws the row and advances the current row. True when no later row can be
 // visible, so the decode may stop (non-interlaced images only).
@@ -21,4 +21,4 @@ RowProgress row_progress(DecodeContext& ctx);
 // handed over (drawn where the window shows it).
 bool rows_handed_over(const RowProgress& progress, int32_t first, int32_t last);
 
-}  // namespace gif
+}  // namespace decoder

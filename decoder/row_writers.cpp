@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-namespace gif {
+namespace decoder {
 namespace {
 
 uint16_t row_address(const DecoderControlBlock& control, int32_t y) {
@@ -141,4 +141,4 @@ constexpr RowWriter writers[3] = {write_planar16, write_linear256, write_unchain
 
 RowWriter row_writer(uint16_t display_mode) { return writers[display_mode]; }
 
-}  // namespace gif
+}  // namespace decoder

@@ -7,7 +7,7 @@
 
 #include "decoder/decode_context.h"
 
-namespace gif {
+namespace decoder {
 
 using RowWriter = void (*)(DecodeContext& ctx, int32_t y, int32_t x, const uint8_t* pixels, int32_t count);
 
@@ -18,4 +18,4 @@ RowWriter row_writer(uint16_t display_mode);
 // The most whole bytes a 16-colour row may have: one staging row's worth.
 constexpr int32_t planar16_max_whole_bytes = 80;
 
-}  // namespace gif
+}  // namespace decoder

@@ -2,7 +2,7 @@
 
 #include "decoder/file_buffer.h"
 
-namespace gif {
+namespace decoder {
 
 SubBlock start_sub_block(DecodeContext& ctx, uint8_t count) {
   DecoderControlBlock& control = ctx.control();
@@ -30,4 +30,4 @@ SubBlock finish_sub_block(DecodeContext& ctx, uint8_t* position, DataEnd end) {
   return start_sub_block(ctx, count);
 }
 
-}  // namespace gif
+}  // namespace decoder

@@ -9,7 +9,7 @@
 
 #include "decoder/decode_context.h"
 
-namespace gif {
+namespace decoder {
 
 // Why the reader may take no more data once `available` is used up.
 enum class DataEnd : uint8_t {
@@ -33,4 +33,4 @@ SubBlock start_sub_block(DecodeContext& ctx, uint8_t count);
 // Called when the byte before `position` was the current sub-block's last one.
 SubBlock finish_sub_block(DecodeContext& ctx, uint8_t* position, DataEnd end);
 
-}  // namespace gif
+}  // namespace decoder

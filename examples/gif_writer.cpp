@@ -8,7 +8,7 @@
 
 #include "platform/dac_levels.h"
 
-namespace samples {
+namespace examples {
 namespace {
 
 struct GifCloser {
@@ -70,4 +70,4 @@ std::string write_gif(const std::string& host_path, const Picture& picture, cons
   return {};
 }
 
-}  // namespace samples
+}  // namespace examples

@@ -7,7 +7,7 @@
 
 #include "screen/screen_surface.h"
 
-namespace samples {
+namespace examples {
 
 struct Picture {
   int width = 0;
@@ -22,4 +22,4 @@ struct Picture {
 std::string write_gif(const std::string& host_path, const Picture& picture, const screen::PaletteTable& palette,
                       int colours = 16);
 
-}  // namespace samples
+}  // namespace examples

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
       encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
   const struct {
     const char* name;
-    samples::Picture picture;
-  } pictures[] = {{"CARD.GIF", samples::test_card()}, {"STRIP.GIF", samples::two_band_strip()}};
+    examples::Picture picture;
+  } pictures[] = {{"CARD.GIF", examples::test_card()}, {"STRIP.GIF", examples::two_band_strip()}};
 
   int status = 0;
   for (const auto& sample : pictures) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
       std::printf("kept %s\n", path.c_str());
       continue;
     }
-    const std::string error = samples::write_gif(path, sample.picture, palette);
+    const std::string error = examples::write_gif(path, sample.picture, palette);
     if (error.empty()) {
       std::printf("wrote %s\n", path.c_str());
     } else {

@@ -1,6 +1,6 @@
 #include "examples/sample_pictures.h"
 
-namespace samples {
+namespace examples {
 namespace {
 
 constexpr int width = 320;
@@ -40,4 +40,4 @@ Picture two_band_strip() {
   return picture;
 }
 
-}  // namespace samples
+}  // namespace examples

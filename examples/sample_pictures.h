@@ -4,7 +4,7 @@
 // 16 colours.
 #include "examples/gif_writer.h"
 
-namespace samples {
+namespace examples {
 
 // 320 x 200: a colour-15 frame, the sixteen colours as bars, and a
 // checkerboard of 8 x 8 squares so every plane byte changes along a row.
@@ -17,4 +17,4 @@ Picture two_band_strip();
 // Pixel x (0..639) of strip row r (0..15) as two_band_strip draws it.
 uint8_t strip_pixel(int x, int r);
 
-}  // namespace samples
+}  // namespace examples

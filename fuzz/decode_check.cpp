@@ -25,15 +25,15 @@ struct Outcome {
   std::vector<uint8_t> copy;
 };
 
-Outcome run(platform::Machine& machine, DecoderWorkspace& workspace, const DecodeArguments& a) {
+Outcome run(platform::Machine& machine, decoder::DecoderWorkspace& workspace, const DecodeArguments& a) {
   Outcome outcome;
   // Exactly 768 bytes on the heap, so a longer copy is an overflow the sanitizer sees.
   outcome.copy.assign(768, untouched);
-  outcome.result = gif_decode(machine, &workspace, file_name, a.display_mode, a.screen_offset, a.bytes_per_row,
+  outcome.result = decoder::gif_decode(machine, &workspace, file_name, a.display_mode, a.screen_offset, a.bytes_per_row,
                               a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right, a.clip_bottom,
                               a.origin_x, a.origin_y, a.palette_kind, a.palette_off,
                               a.palette_copy ? outcome.copy.data() : nullptr, &outcome.colour_count);
-  outcome.last_error = gif_last_error();
+  outcome.last_error = decoder::gif_last_error();
   return outcome;
 }
 
@@ -58,13 +58,13 @@ bool same_screen(const platform::vga::VgaAdapter& a, const platform::vga::VgaAda
 
 std::string check_outcome(const DecodeArguments& a, const Outcome& o, const platform::Machine& machine, int& handler_context) {
   if (o.result != 0 && o.result != -1) return "result " + std::to_string(o.result) + " is neither 0 nor -1";
-  if (o.result == -1 && o.last_error == GIF_OK) return "failed without a reason";
-  if (std::strlen(gif_describe_error(o.last_error)) == 0) return "no description for code " + std::to_string(o.last_error);
+  if (o.result == -1 && o.last_error == decoder::GIF_OK) return "failed without a reason";
+  if (std::strlen(decoder::gif_describe_error(o.last_error)) == 0) return "no description for code " + std::to_string(o.last_error);
   const platform::dos::InterruptVector& vector = machine.vectors.vector[platform::dos::critical_error_interrupt];
   if (vector.entry != callers_handler || vector.context != &handler_context) {
     return "the caller's critical-error handler was not put back";
   }
-  if (a.display_mode > 2 && !(o.result == -1 && o.last_error == GIF_BAD_MODE)) return "display mode 3 accepted";
+  if (a.display_mode > 2 && !(o.result == -1 && o.last_error == decoder::GIF_BAD_MODE)) return "display mode 3 accepted";
 
   const bool count_written = o.colour_count != count_untouched;
   if (count_written && !valid_colour_count(o.colour_count)) {
@@ -72,8 +72,8 @@ std::string check_outcome(const DecodeArguments& a, const Outcome& o, const plat
   }
   const int colours = count_written ? std::abs(o.colour_count) : 0;
   if (a.display_mode == 0 && colours > 16) return "more than 16 colours accepted in mode 0";
-  const bool early_refusal = o.last_error == GIF_NOT_GIF || o.last_error == GIF_TOO_MANY_COLOURS ||
-                             o.last_error == GIF_BAD_MODE || o.last_error == GIF_BAD_PALETTE_KIND;
+  const bool early_refusal = o.last_error == decoder::GIF_NOT_GIF || o.last_error == decoder::GIF_TOO_MANY_COLOURS ||
+                             o.last_error == decoder::GIF_BAD_MODE || o.last_error == decoder::GIF_BAD_PALETTE_KIND;
   if (early_refusal && count_written) return "colour count word written for a refused file";
   // The copy holds 3 bytes per colour of a table that is present, nothing else.
   const std::size_t copied = (count_written && o.colour_count > 0 && a.palette_copy) ? 3u * colours : 0u;
@@ -95,8 +95,8 @@ std::string check_outcome(const DecodeArguments& a, const Outcome& o, const plat
 std::string check_decode(const DecodeArguments& arguments, std::span<const uint8_t> file) {
   // The workspace gets a fresh heap block of exactly its size: the sanitizer
   // sees any write past it, the pattern any write into its unused tail.
-  auto workspace = std::make_unique<DecoderWorkspace>();
-  std::memset(static_cast<void*>(workspace.get()), untouched, sizeof(DecoderWorkspace));
+  auto workspace = std::make_unique<decoder::DecoderWorkspace>();
+  std::memset(static_cast<void*>(workspace.get()), untouched, sizeof(decoder::DecoderWorkspace));
 
   static std::optional<platform::Machine> first_storage;
   static std::optional<platform::Machine> second_storage;

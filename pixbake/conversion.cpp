@@ -32,12 +32,12 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   const DecodeGeometry geometry = geometry_for(target_name);
 
   if (ConversionResult r = check_break(context); r.end) return r;
-  if (gif_workspace_paragraphs() * std::size_t{16} > sizeof(DecoderWorkspace)) {
+  if (decoder::gif_workspace_paragraphs() * std::size_t{16} > sizeof(decoder::DecoderWorkspace)) {
     return ConversionResult::stop(ends.system_error("the decoder asks for more workspace than there is"));
   }
   // Reserved clear, with a cheap fill; the decode clears its part again.
-  const auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
-  host::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
+  const auto workspace = std::make_unique_for_overwrite<decoder::DecoderWorkspace>();
+  host::zero_fill(workspace.get(), sizeof(decoder::DecoderWorkspace));
 
   if (ConversionResult r = check_break(context); r.end) return r;
   const std::optional<TargetClass> target = classify_target(target_name);
@@ -61,8 +61,8 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   }
   if (decoded != 0) {
     const std::string path = host::printable_name(picture_path(answers.load_path, answers.gif_name));
-    const std::string reason = gif_describe_error(gif_last_error());
-    if (!encode::rows_drawn(encode::target_rows(encode::find_target(target_name)->layout), gif_rows_complete)) {
+    const std::string reason = decoder::gif_describe_error(decoder::gif_last_error());
+    if (!encode::rows_drawn(encode::target_rows(encode::find_target(target_name)->layout), decoder::gif_rows_complete)) {
       // What is on the screen is no picture: the existing target file is kept.
       context.console.bell();
       context.exit_messages.put("Can't load picture: '" + path + "' (" + reason + ")");

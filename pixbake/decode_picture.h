@@ -25,7 +25,7 @@ std::string picture_path(std::string_view load_path, std::string_view gif_name);
 // Decodes `picture_path(load_path, gif_name)` in the 256-colour linear mode,
 // clipped to the geometry, the display palette taken from the picture.
 // 0 when decoded, -1 otherwise (the reason in gif_last_error()).
-int16_t decode_picture(platform::Machine& machine, DecoderWorkspace& workspace, const DecodeGeometry& geometry,
+int16_t decode_picture(platform::Machine& machine, decoder::DecoderWorkspace& workspace, const DecodeGeometry& geometry,
                        std::string_view load_path, std::string_view gif_name);
 
 }  // namespace pixbake

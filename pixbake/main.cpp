@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
   // Answered before the terminal is touched; "/V" and "/?" go the DOS way below.
-  if (const auto option = program_info::standard_option(argc, argv)) {
-    return program_info::answer_standard_option(*option, "pixbake", pixbake::usage_text);
+  if (const auto option = version::standard_option(argc, argv)) {
+    return version::answer_standard_option(*option, "pixbake", pixbake::usage_text);
   }
   const std::string tail = pixbake::command_tail(argc, argv);
   pixbake::RunEnd end;

@@ -33,8 +33,8 @@ void draw_strip_bands(screen::ScreenSurface& surface, Pixel&& pixel) {
 // After a failed decode: a picture that drew every one of `rows` first is
 // taken with the reason noted, any other is an error.
 bool ends_after_rows(std::span<const encode::ScreenRows> rows, LoadedPicture& picture, LoadResult& result) {
-  const std::string reason = gif_describe_error(gif_last_error());
-  if (!encode::rows_drawn(rows, gif_rows_complete)) {
+  const std::string reason = decoder::gif_describe_error(decoder::gif_last_error());
+  if (!encode::rows_drawn(rows, decoder::gif_rows_complete)) {
     result.error = reason;
     return false;
   }
@@ -47,15 +47,15 @@ LoadResult load_gif(platform::Machine& machine, screen::ScreenSurface& surface, 
   LoadResult result;
   LoadedPicture& picture = result.picture;
   picture.format = PictureFormat::gif;
-  const auto workspace = std::make_unique<DecoderWorkspace>();
+  const auto workspace = std::make_unique<decoder::DecoderWorkspace>();
   int16_t colour_count = 0;
   // pixbake's and tarvo's settings: the screen then holds what theirs would.
-  const GifDecodeSettings settings;
-  if (gif_decode(machine, workspace.get(), path.c_str(), settings, &colour_count) != 0 &&
+  const decoder::GifDecodeSettings settings;
+  if (decoder::gif_decode(machine, workspace.get(), path.c_str(), settings, &colour_count) != 0 &&
       !ends_after_rows(encode::target_rows(target.layout), picture, result)) {
     return result;
   }
-  const DecoderControlBlock& control = workspace->control;
+  const decoder::DecoderControlBlock& control = workspace->control;
   picture.size = {control.screen_width, control.screen_height};
   picture.palette_entries = control.no_global_table ? 0 : control.colour_count;
   picture.interlaced = control.interlaced != 0;
@@ -63,13 +63,13 @@ LoadResult load_gif(platform::Machine& machine, screen::ScreenSurface& surface, 
 
   if (target.layout == encode::TargetLayout::strip && picture.size == encode::strip_picture_size) {
     // The whole strip fits the 64 KiB window as 16 rows of 640 bytes.
-    GifDecodeSettings strip_settings;
+    decoder::GifDecodeSettings strip_settings;
     strip_settings.bytes_per_row = 640;
     strip_settings.screen_right = strip_settings.clip_right = 639;
     strip_settings.screen_bottom = strip_settings.clip_bottom = 15;
     surface.set_graphics_mode();
     // This decode may stop at the window's last row, before the end the first one missed.
-    if (gif_decode(machine, workspace.get(), path.c_str(), strip_settings, &colour_count) != 0 &&
+    if (decoder::gif_decode(machine, workspace.get(), path.c_str(), strip_settings, &colour_count) != 0 &&
         !ends_after_rows(encode::strip_picture_rows(), picture, result)) {
       return result;
     }

@@ -13,8 +13,8 @@
 
 int main(int argc, char** argv) {
   // --help and --version alone are answered; any other arguments are ignored.
-  if (const auto option = program_info::standard_option(argc, argv)) {
-    return program_info::answer_standard_option(*option, "tarvo", tarvo::usage_text);
+  if (const auto option = version::standard_option(argc, argv)) {
+    return version::answer_standard_option(*option, "tarvo", tarvo::usage_text);
   }
   tarvo::RunEnd end;
   {

@@ -9,7 +9,7 @@
 
 namespace tarvo {
 
-BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, DecoderWorkspace& workspace) {
+BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, decoder::DecoderWorkspace& workspace) {
   BuildResult result;
   const std::string output_path = answers.save_path + std::string(target_name);
   const auto failed = [&](uint16_t error) {

@@ -30,6 +30,6 @@ struct [[nodiscard]] BuildResult {
 };
 
 // The screen must be in graphics mode and all colour 0; it is all colour 0 again afterwards.
-BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, DecoderWorkspace& workspace);
+BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers, decoder::DecoderWorkspace& workspace);
 
 }  // namespace tarvo

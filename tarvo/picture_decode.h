@@ -12,7 +12,7 @@
 namespace tarvo {
 
 struct PictureOutcome {
-  int16_t error = GIF_OK;  // gif_last_error() of a failed decode; GIF_OK when the picture was loaded
+  int16_t error = decoder::GIF_OK;  // gif_last_error() of a failed decode; GIF_OK when the picture was loaded
   // Some pixel of the 320 x 200 area is not colour 0 after the decode. The
   // screen is all colour 0 before each decode, so this tells a failed decode
   // that drew rows from one that drew nothing (a picture drawn only in colour
@@ -22,12 +22,12 @@ struct PictureOutcome {
   // ends early (cut off after its last row, or without its end code).
   bool every_row_read = false;
 
-  bool loaded() const { return error == GIF_OK; }
+  bool loaded() const { return error == decoder::GIF_OK; }
 };
 
 // Decodes the file at `picture_path` (load prefix and name as typed) into the
 // screen; the screen must be in graphics mode and all colour 0.
-PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, DecoderWorkspace& workspace,
+PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, decoder::DecoderWorkspace& workspace,
                               const std::string& picture_path);
 
 }  // namespace tarvo

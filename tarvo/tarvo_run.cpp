@@ -54,11 +54,11 @@ std::optional<TarvoAnswers> ask_answers(platform::console::Console& console, std
 }
 
 // The decoder's working memory, reserved at the size the decoder asks for.
-std::unique_ptr<DecoderWorkspace> reserve_workspace() {
-  if (static_cast<std::size_t>(gif_workspace_paragraphs()) * 16 > sizeof(DecoderWorkspace)) return nullptr;
+std::unique_ptr<decoder::DecoderWorkspace> reserve_workspace() {
+  if (static_cast<std::size_t>(decoder::gif_workspace_paragraphs()) * 16 > sizeof(decoder::DecoderWorkspace)) return nullptr;
   // Reserved clear, with a cheap fill; every decode clears its part again.
-  auto workspace = std::make_unique_for_overwrite<DecoderWorkspace>();
-  host::zero_fill(workspace.get(), sizeof(DecoderWorkspace));
+  auto workspace = std::make_unique_for_overwrite<decoder::DecoderWorkspace>();
+  host::zero_fill(workspace.get(), sizeof(decoder::DecoderWorkspace));
   return workspace;
 }
 
@@ -80,7 +80,7 @@ RunEnd run_tarvo(TarvoContext& context) {
 
   surface.set_graphics_mode();
   // One workspace serves all three decodes.
-  const std::unique_ptr<DecoderWorkspace> workspace = reserve_workspace();
+  const std::unique_ptr<decoder::DecoderWorkspace> workspace = reserve_workspace();
   if (!workspace) {
     surface.set_text_mode();
     return ends.system_error("the decoder needs a larger workspace than this program reserves");

@@ -7,7 +7,7 @@
 
 #include "version/version.h"
 
-namespace program_info {
+namespace version {
 
 std::optional<StandardOption> standard_option(int argc, const char* const* argv) {
   if (argc != 2) return std::nullopt;
@@ -33,4 +33,4 @@ int answer_standard_option(StandardOption option, std::string_view program, std:
   return 1;
 }
 
-}  // namespace program_info
+}  // namespace version

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace program_info {
+namespace version {
 
 enum class StandardOption { help, version };
 
@@ -25,4 +25,4 @@ std::string version_text(std::string_view program);
 [[nodiscard]] int answer_standard_option(StandardOption option, std::string_view program,
                                          std::string_view usage_text);
 
-}  // namespace program_info
+}  // namespace version

@@ -13,11 +13,11 @@
 
 namespace gif_test {
 
-using DecodeArgs = GifDecodeSettings;
+using DecodeArgs = decoder::GifDecodeSettings;
 
 struct DecodeRig {
   std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
-  std::unique_ptr<DecoderWorkspace> workspace = std::make_unique<DecoderWorkspace>();
+  std::unique_ptr<decoder::DecoderWorkspace> workspace = std::make_unique<decoder::DecoderWorkspace>();
   DecodeArgs args;
   int16_t colour_count = 12345;  // a value no decode writes
 
@@ -26,7 +26,7 @@ struct DecodeRig {
   void add_file(const std::string& name, const Bytes& bytes) { machine->dos.add_memory_file(name, bytes); }
 
   int16_t decode_file(const char* name) {
-    return gif_decode(*machine, workspace.get(), name, args, &colour_count);
+    return decoder::gif_decode(*machine, workspace.get(), name, args, &colour_count);
   }
   int16_t decode(const Bytes& bytes) {
     add_file("PIC.GIF", bytes);

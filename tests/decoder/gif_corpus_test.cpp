@@ -23,7 +23,7 @@ void expect_giflibs_screen(const Bytes& file) {
   const Reference ref = giflib_first_image(file);
   ASSERT_TRUE(ref.decoded) << "giflib refused the file";
   DecodeRig rig;
-  ASSERT_EQ(rig.decode(file), 0) << gif_describe_error(gif_last_error());
+  ASSERT_EQ(rig.decode(file), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   Window expected{};
   place_on_screen(expected, ref.pixels, ref.width, ref.height, ref.left, ref.top);
   EXPECT_EQ(rig.vga().linear, expected);
@@ -143,22 +143,22 @@ TEST(GifCorpus, ScreensMatchGiflibAndRefusalsHaveOurReasons) {
 
     DecodeRig rig;
     const int16_t result = rig.decode(file);
-    const int16_t error = gif_last_error();
+    const int16_t error = decoder::gif_last_error();
     const Reference ref = giflib_first_image(file);
 
     if (ref.width > 0 && ref.local_table) {
-      EXPECT_EQ(error, GIF_UNSUPPORTED) << "a local colour table";
+      EXPECT_EQ(error, decoder::GIF_UNSUPPORTED) << "a local colour table";
     } else if (ref.width > 0 && ref.left + ref.width > 1536) {
-      EXPECT_EQ(error, GIF_UNSUPPORTED) << "an image past column 1,535";
+      EXPECT_EQ(error, decoder::GIF_UNSUPPORTED) << "an image past column 1,535";
     }
     if (result != 0) {
       ++refused;
-      EXPECT_NE(error, GIF_OK);
+      EXPECT_NE(error, decoder::GIF_OK);
       if (ref.decoded && !ref.local_table && ref.left + ref.width <= 1536) {
         // giflib reads on where we must not: a file that ends before the end
         // code, or a code size outside 1..11.
-        EXPECT_TRUE(error == GIF_END_OF_FILE || error == GIF_UNSUPPORTED || error == GIF_BAD_CODE)
-            << "refused with " << error << " (" << gif_describe_error(error) << ")";
+        EXPECT_TRUE(error == decoder::GIF_END_OF_FILE || error == decoder::GIF_UNSUPPORTED || error == decoder::GIF_BAD_CODE)
+            << "refused with " << error << " (" << decoder::gif_describe_error(error) << ")";
       }
       continue;
     }

@@ -20,15 +20,15 @@ GifFile small_picture() {
   return gif;
 }
 
-int16_t dos_error(uint16_t extended) { return static_cast<int16_t>(GIF_DOS_ERROR_BASE + extended); }
+int16_t dos_error(uint16_t extended) { return static_cast<int16_t>(decoder::GIF_DOS_ERROR_BASE + extended); }
 
 platform::dos::CriticalAction previous_handler(void*, uint16_t) { return platform::dos::CriticalAction::retry; }
 int previous_context = 0;
 const platform::dos::InterruptVector caller_handler{previous_handler, &previous_context};
 
 TEST(GifDecodeCall, WorkspaceIsOneThousandNineHundredSeventyTwoParagraphs) {
-  EXPECT_EQ(gif_workspace_paragraphs(), 1972);
-  EXPECT_EQ(gif_workspace_paragraphs() * 16u, sizeof(DecoderWorkspace));
+  EXPECT_EQ(decoder::gif_workspace_paragraphs(), 1972);
+  EXPECT_EQ(decoder::gif_workspace_paragraphs() * 16u, sizeof(decoder::DecoderWorkspace));
 }
 
 TEST(GifDecodeCall, BadArgumentsFailBeforeAnythingIsOpened) {
@@ -38,11 +38,11 @@ TEST(GifDecodeCall, BadArgumentsFailBeforeAnythingIsOpened) {
     int16_t clip_right;  // -5: the window misses the screen
     int16_t error;
   } cases[] = {
-      {"mode 3", 3, 1, 320, GIF_BAD_MODE},
-      {"mode 3, window off the screen", 3, 1, -5, GIF_BAD_MODE},
-      {"palette kind 2", 1, 2, 320, GIF_BAD_PALETTE_KIND},
-      {"EGA registers with 256 colours", 1, 0, 320, GIF_BAD_PALETTE_KIND},
-      {"EGA registers with 256 colours unchained", 2, 0, -5, GIF_BAD_PALETTE_KIND},
+      {"mode 3", 3, 1, 320, decoder::GIF_BAD_MODE},
+      {"mode 3, window off the screen", 3, 1, -5, decoder::GIF_BAD_MODE},
+      {"palette kind 2", 1, 2, 320, decoder::GIF_BAD_PALETTE_KIND},
+      {"EGA registers with 256 colours", 1, 0, 320, decoder::GIF_BAD_PALETTE_KIND},
+      {"EGA registers with 256 colours unchained", 2, 0, -5, decoder::GIF_BAD_PALETTE_KIND},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -52,7 +52,7 @@ TEST(GifDecodeCall, BadArgumentsFailBeforeAnythingIsOpened) {
     rig.args.clip_left = c.clip_right < 0 ? -10 : 0;
     rig.args.clip_right = c.clip_right;
     EXPECT_EQ(rig.decode_file("MISSING.GIF"), -1);
-    EXPECT_EQ(gif_last_error(), c.error);
+    EXPECT_EQ(decoder::gif_last_error(), c.error);
     EXPECT_EQ(rig.colour_count, 12345);
   }
 }
@@ -65,7 +65,7 @@ TEST(GifDecodeCall, EgaRegistersAreAcceptedInSixteenColourMode) {
   rig.args.screen_right = 639;
   rig.args.clip_right = 639;
   EXPECT_EQ(rig.decode(small_picture()), 0);
-  EXPECT_EQ(gif_last_error(), GIF_OK);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_OK);
 }
 
 TEST(GifDecodeCall, WindowOffTheScreenDrawsNothingAndOpensNothing) {
@@ -79,7 +79,7 @@ TEST(GifDecodeCall, WindowOffTheScreenDrawsNothingAndOpensNothing) {
     rig.args.clip_right = c.right;
     rig.args.clip_bottom = c.bottom;
     EXPECT_EQ(rig.decode_file("MISSING.GIF"), 0);
-    EXPECT_EQ(gif_last_error(), GIF_OK);
+    EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_OK);
     EXPECT_EQ(rig.colour_count, 12345);
   }
 }
@@ -103,25 +103,25 @@ TEST(GifDecodeCall, ShortAndForeignFilesAreRefused) {
     Bytes file;
     int16_t error;
   } cases[] = {
-      {"empty", {}, GIF_END_OF_FILE},
-      {"signature only", {'G', 'I', 'F', '8', '9'}, GIF_END_OF_FILE},
-      {"two bytes", {'G', 'I'}, GIF_END_OF_FILE},
-      {"third byte wrong", {'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, GIF_NOT_GIF},
-      {"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, GIF_NOT_GIF},
+      {"empty", {}, decoder::GIF_END_OF_FILE},
+      {"signature only", {'G', 'I', 'F', '8', '9'}, decoder::GIF_END_OF_FILE},
+      {"two bytes", {'G', 'I'}, decoder::GIF_END_OF_FILE},
+      {"third byte wrong", {'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, decoder::GIF_NOT_GIF},
+      {"PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, decoder::GIF_NOT_GIF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DecodeRig rig;
     EXPECT_EQ(rig.decode(c.file), -1);
-    EXPECT_EQ(gif_last_error(), c.error);
+    EXPECT_EQ(decoder::gif_last_error(), c.error);
   }
 }
 
 TEST(GifDecodeCall, MissingFileReportsTheDosError) {
   DecodeRig rig;
   EXPECT_EQ(rig.decode_file("NOSUCH.GIF"), -1);
-  EXPECT_EQ(gif_last_error(), dos_error(platform::dos::file_not_found));
-  EXPECT_STREQ(gif_describe_error(gif_last_error()), "file not found");
+  EXPECT_EQ(decoder::gif_last_error(), dos_error(platform::dos::file_not_found));
+  EXPECT_STREQ(decoder::gif_describe_error(decoder::gif_last_error()), "file not found");
 }
 
 TEST(GifDecodeCall, LastErrorLastsUntilTheNextDecode) {
@@ -130,22 +130,22 @@ TEST(GifDecodeCall, LastErrorLastsUntilTheNextDecode) {
   local.image_flags = 0x80;
   local.local_table = Bytes(12, 0);
   EXPECT_EQ(rig.decode(local), -1);
-  EXPECT_EQ(gif_last_error(), GIF_UNSUPPORTED);
-  EXPECT_EQ(gif_last_error(), GIF_UNSUPPORTED);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_UNSUPPORTED);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_UNSUPPORTED);
   rig.add_file("GOOD.GIF", small_picture().make());
   EXPECT_EQ(rig.decode_file("GOOD.GIF"), 0);
-  EXPECT_EQ(gif_last_error(), GIF_OK);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_OK);
 }
 
 TEST(GifDecodeCall, EveryDecodeClearsExactlyTheUsedPartOfTheWorkspace) {
   DecodeRig rig;
   auto* bytes = reinterpret_cast<uint8_t*>(rig.workspace.get());
-  std::memset(bytes, 0xAB, sizeof(DecoderWorkspace));
+  std::memset(bytes, 0xAB, sizeof(decoder::DecoderWorkspace));
   // A bad mode fails right after the clearing.
   rig.args.display_mode = 3;
   ASSERT_EQ(rig.decode_file("MISSING.GIF"), -1);
-  for (std::size_t i = 0; i < gif_workspace_used; ++i) ASSERT_EQ(bytes[i], 0) << "offset " << i;
-  for (std::size_t i = gif_workspace_used; i < sizeof(DecoderWorkspace); ++i) ASSERT_EQ(bytes[i], 0xAB);
+  for (std::size_t i = 0; i < decoder::gif_workspace_used; ++i) ASSERT_EQ(bytes[i], 0) << "offset " << i;
+  for (std::size_t i = decoder::gif_workspace_used; i < sizeof(decoder::DecoderWorkspace); ++i) ASSERT_EQ(bytes[i], 0xAB);
 }
 
 TEST(GifDecodeCall, TheCallersCriticalErrorHandlerIsBackOnEveryReturnPath) {
@@ -191,8 +191,8 @@ TEST(GifDecodeCall, DeviceErrorOnOpenIsReportedWithoutAPrompt) {
   faults.open_device_error = platform::dos::device_not_ready;
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(small_picture()), -1);
-  EXPECT_EQ(gif_last_error(), platform::dos::device_not_ready);
-  EXPECT_STREQ(gif_describe_error(gif_last_error()), "disk error 2 (drive not ready)");
+  EXPECT_EQ(decoder::gif_last_error(), platform::dos::device_not_ready);
+  EXPECT_STREQ(decoder::gif_describe_error(decoder::gif_last_error()), "disk error 2 (drive not ready)");
 }
 
 TEST(GifDecodeCall, ReadFailuresEndTheDecodeWhereverTheyHappen) {
@@ -222,10 +222,10 @@ TEST(GifDecodeCall, ReadFailuresEndTheDecodeWhereverTheyHappen) {
     rig.machine->dos.set_faults(faults);
     EXPECT_EQ(rig.decode(gif), -1);
     if (c.expected != 0) {
-      EXPECT_EQ(gif_last_error(), c.expected);
+      EXPECT_EQ(decoder::gif_last_error(), c.expected);
     } else {
-      EXPECT_GT(gif_last_error(), 0);
-      EXPECT_LT(gif_last_error(), 100);
+      EXPECT_GT(decoder::gif_last_error(), 0);
+      EXPECT_LT(decoder::gif_last_error(), 100);
     }
     EXPECT_EQ(rig.linear_row(0, 0, 2), (Bytes{0, 0}));
   }
@@ -238,15 +238,15 @@ TEST(GifDecodeCall, FailingCloseAfterAGoodDecodeKeepsTheResult) {
   faults.close_errno = EACCES;
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(small_picture()), 0);
-  EXPECT_EQ(gif_last_error(), dos_error(platform::dos::access_denied));
+  EXPECT_EQ(decoder::gif_last_error(), dos_error(platform::dos::access_denied));
   EXPECT_EQ(rig.linear_row(0, 0, 2), (Bytes{1, 2}));
 }
 
 TEST(GifDecodeCall, EveryCodeHasADescription) {
-  EXPECT_STREQ(gif_describe_error(GIF_NOT_GIF), "not a GIF file");
-  EXPECT_STREQ(gif_describe_error(GIF_END_OF_FILE), "unexpected end of file");
+  EXPECT_STREQ(decoder::gif_describe_error(decoder::GIF_NOT_GIF), "not a GIF file");
+  EXPECT_STREQ(decoder::gif_describe_error(decoder::GIF_END_OF_FILE), "unexpected end of file");
   for (int code = -8; code < 400; ++code) {
-    const char* text = gif_describe_error(static_cast<int16_t>(code));
+    const char* text = decoder::gif_describe_error(static_cast<int16_t>(code));
     ASSERT_NE(text, nullptr);
     EXPECT_GT(std::strlen(text), 0u);
   }

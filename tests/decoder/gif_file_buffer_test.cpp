@@ -90,7 +90,7 @@ TEST(GifFileBuffer, DataDecodeAlikeWhereverTheBufferLoadsFall) {
       gif.data = sub_blocks(data, block);
       gif.before_image = padding(pad);
       DecodeRig rig;
-      ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+      ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
       ASSERT_EQ(rig.vga().linear, expected);
     }
   }
@@ -104,12 +104,12 @@ TEST(GifFileBuffer, HowTheFileEnds) {
     int16_t result, error;
     Bytes row0;
   } cases[] = {
-      {"right after the byte that completes the end code", {2, packed[0], packed[1]}, 0, GIF_OK, {3, 1, 2}},
-      {"inside the data", {2, packed[0]}, -1, GIF_END_OF_FILE, {0, 0, 0}},
-      {"before the first count", {}, -1, GIF_END_OF_FILE, {0, 0, 0}},
-      {"data split, then nothing", {1, packed[0]}, -1, GIF_END_OF_FILE, {0, 0, 0}},
-      {"zero-length sub-block before the end code", {1, packed[0], 0, 0x3B, 0x3B}, 0, GIF_OK, {0, 0, 0}},
-      {"no data at all", {0, 0x3B}, 0, GIF_OK, {0, 0, 0}},
+      {"right after the byte that completes the end code", {2, packed[0], packed[1]}, 0, decoder::GIF_OK, {3, 1, 2}},
+      {"inside the data", {2, packed[0]}, -1, decoder::GIF_END_OF_FILE, {0, 0, 0}},
+      {"before the first count", {}, -1, decoder::GIF_END_OF_FILE, {0, 0, 0}},
+      {"data split, then nothing", {1, packed[0]}, -1, decoder::GIF_END_OF_FILE, {0, 0, 0}},
+      {"zero-length sub-block before the end code", {1, packed[0], 0, 0x3B, 0x3B}, 0, decoder::GIF_OK, {0, 0, 0}},
+      {"no data at all", {0, 0x3B}, 0, decoder::GIF_OK, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +118,7 @@ TEST(GifFileBuffer, HowTheFileEnds) {
     gif.after_data = {};
     DecodeRig rig;
     EXPECT_EQ(rig.decode(gif), c.result);
-    EXPECT_EQ(gif_last_error(), c.error);
+    EXPECT_EQ(decoder::gif_last_error(), c.error);
     EXPECT_EQ(rig.linear_row(0, 0, 3), c.row0);
   }
 }
@@ -175,18 +175,18 @@ TEST(GifFileBuffer, RowsCompleteSaysWhichRowsAFailedDecodeDrew) {
     DecodeRig rig;
     rig.args.origin_y = c.origin_y;
     EXPECT_EQ(rig.decode(c.file), -1);
-    EXPECT_EQ(gif_last_error(), GIF_END_OF_FILE);
+    EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_END_OF_FILE);
     for (const Range& range : c.ranges) {
-      EXPECT_EQ(gif_rows_complete(range.first, range.last), range.complete) << range.first << ".." << range.last;
+      EXPECT_EQ(decoder::gif_rows_complete(range.first, range.last), range.complete) << range.first << ".." << range.last;
     }
   }
   // A good decode has every row; the next decode starts afresh.
   DecodeRig rig;
   ASSERT_EQ(rig.decode(three_pixels()), 0);
-  EXPECT_TRUE(gif_rows_complete(0, 199));
+  EXPECT_TRUE(decoder::gif_rows_complete(0, 199));
   rig.args.display_mode = 3;
   ASSERT_EQ(rig.decode(three_pixels()), -1);
-  EXPECT_FALSE(gif_rows_complete(0, 199));
+  EXPECT_FALSE(decoder::gif_rows_complete(0, 199));
 }
 
 TEST(GifFileBuffer, ZeroLengthSubBlockEndsTheImageWithItsWholeRowsDrawn) {
@@ -214,7 +214,7 @@ TEST(GifFileBuffer, ReadFailureDuringATopUpEndsTheDecode) {
   faults.read_errno = EACCES;
   rig.machine->dos.set_faults(faults);
   EXPECT_EQ(rig.decode(gif), -1);
-  EXPECT_EQ(gif_last_error(), GIF_DOS_ERROR_BASE + 5);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_DOS_ERROR_BASE + 5);
   EXPECT_EQ(rig.vga().linear[0], pixels[0]);  // rows decoded before it stay
 }
 

@@ -122,7 +122,7 @@ class GeometryBench {
 
   // Empty when the decode returned 0 and drew exactly the model.
   std::string check(const Geometry& g) {
-    GifDecodeSettings& a = rig_.args;
+    decoder::GifDecodeSettings& a = rig_.args;
     a.display_mode = g.mode;
     a.screen_offset = g.screen_offset;
     a.bytes_per_row = g.bytes_per_row;
@@ -138,7 +138,7 @@ class GeometryBench {
     draw_model(*model_, g);
     std::string problem;
     if (result != 0) {
-      problem = "result " + std::to_string(result) + " (" + gif_describe_error(gif_last_error()) + ")";
+      problem = "result " + std::to_string(result) + " (" + decoder::gif_describe_error(decoder::gif_last_error()) + ")";
     } else if (!same_memory(rig_.vga(), *model_)) {
       problem = "drew other bytes than the model";
     }
@@ -211,7 +211,7 @@ TEST(GifGeometry, WindowsThatLeaveNothingToDrawReturnZeroAndOpenNothing) {
       rig.args.origin_y = c.origin_y;
       rig.add_file("PIC.GIF", image_file());
       EXPECT_EQ(rig.decode_file("PIC.GIF"), 0);
-      EXPECT_EQ(gif_last_error(), GIF_OK);
+      EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_OK);
       EXPECT_EQ(rig.colour_count, 12345) << "the file was read";
       const platform::vga::VgaAdapter blank;
       EXPECT_TRUE(same_memory(rig.vga(), blank)) << "something was drawn";

@@ -31,41 +31,41 @@ void run(const CodeCase& c) {
   SCOPED_TRACE(c.what);
   DecodeRig rig;
   EXPECT_EQ(rig.decode(four_colours(c.width, 1, c.codes)), c.result);
-  EXPECT_EQ(gif_last_error(), c.error);
+  EXPECT_EQ(decoder::gif_last_error(), c.error);
   EXPECT_EQ(rig.linear_row(0, 0, c.width), c.row0);
 }
 
 TEST(GifLzw, CodeRules) {
   const CodeCase cases[] = {
       // clear 4 | 1 | 6 = next free: "1" + its first pixel | end 5
-      {"code equal to the next free code", 3, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, 0, GIF_OK, {1, 1, 1}},
+      {"code equal to the next free code", 3, {{4, 3}, {1, 3}, {6, 3}, {5, 3}}, 0, decoder::GIF_OK, {1, 1, 1}},
       // clear | 1 | 2 | 6 = "1 2" (3 bits; the table reaches 8 entries) | 7 = "2 1" | end (4 bits)
-      {"table codes", 6, {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {7, 4}, {5, 4}}, 0, GIF_OK, {1, 2, 1, 2, 2, 1}},
+      {"table codes", 6, {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {7, 4}, {5, 4}}, 0, decoder::GIF_OK, {1, 2, 1, 2, 2, 1}},
       // clear | 1 | 7: one above the next free code 6
-      {"code above the next free code", 2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      {"code above the next free code", 2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, -1, decoder::GIF_BAD_CODE, {0, 0}},
       // clear | 1 | 2 | end: the row is one pixel short
-      {"end code in the middle of a row", 3, {{4, 3}, {1, 3}, {2, 3}, {5, 3}}, 0, GIF_OK, {0, 0, 0}},
+      {"end code in the middle of a row", 3, {{4, 3}, {1, 3}, {2, 3}, {5, 3}}, 0, decoder::GIF_OK, {0, 0, 0}},
       // clear | clear | 3 | 2 | end
-      {"clear code after a clear code", 2, {{4, 3}, {4, 3}, {3, 3}, {2, 3}, {5, 3}}, 0, GIF_OK, {3, 2}},
+      {"clear code after a clear code", 2, {{4, 3}, {4, 3}, {3, 3}, {2, 3}, {5, 3}}, 0, decoder::GIF_OK, {3, 2}},
       // clear | end
-      {"end code after a clear code", 1, {{4, 3}, {5, 3}}, 0, GIF_OK, {0}},
+      {"end code after a clear code", 1, {{4, 3}, {5, 3}}, 0, decoder::GIF_OK, {0}},
       // clear | 6: a table code while the table is empty
-      {"table code after a clear code", 2, {{4, 3}, {6, 3}, {1, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      {"table code after a clear code", 2, {{4, 3}, {6, 3}, {1, 3}, {5, 3}}, -1, decoder::GIF_BAD_CODE, {0, 0}},
       // 1 | 2 | 6 | end, no clear first: read as if a clear came first, so
       // 6 = "1 2" (not "0 1", as a table entry after the first code would make it)
-      {"data without a leading clear code", 4, {{1, 3}, {2, 3}, {6, 3}, {5, 4}}, 0, GIF_OK, {1, 2, 1, 2}},
+      {"data without a leading clear code", 4, {{1, 3}, {2, 3}, {6, 3}, {5, 4}}, 0, decoder::GIF_OK, {1, 2, 1, 2}},
       // 6 | ...: no clear first, and a table code while the table is empty
-      {"table code first without a clear code", 2, {{6, 3}, {5, 3}}, -1, GIF_BAD_CODE, {0, 0}},
+      {"table code first without a clear code", 2, {{6, 3}, {5, 3}}, -1, decoder::GIF_BAD_CODE, {0, 0}},
       // clear | 1 | 6 = "1 1" | 7 = "1 1 1" (next free twice) | 2 (4 bits) | end
-      {"next free code twice in a row", 7, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {2, 4}, {5, 4}}, 0, GIF_OK,
+      {"next free code twice in a row", 7, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {2, 4}, {5, 4}}, 0, decoder::GIF_OK,
        {1, 1, 1, 1, 1, 1, 2}},
       // clear | 1 | 2 (6 = "1 2") | clear | 2 | 6 = "2 2", not the old "1 2" | 3 | 3 (4 bits) | 3 | end
       {"next free code after a clear code", 8,
-       {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {3, 3}, {3, 4}, {3, 4}, {5, 4}}, 0, GIF_OK,
+       {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {3, 3}, {3, 4}, {3, 4}, {5, 4}}, 0, decoder::GIF_OK,
        {1, 2, 2, 2, 2, 3, 3, 3}},
       // clear | 1 | 2 | 3 (7 = "2 3") | clear (4 bits) | 1 | 7: gone with the clear, one above next free
       {"code of the table before a clear code", 8, {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {1, 3}, {7, 3}, {5, 3}}, -1,
-       GIF_BAD_CODE, Bytes(8, 0)},
+       decoder::GIF_BAD_CODE, Bytes(8, 0)},
   };
   for (const CodeCase& c : cases) run(c);
 }
@@ -92,7 +92,7 @@ TEST(GifLzw, MinimumCodeSizeOneGrowsTheWidthAfterTheFirstCode) {
   gif.min_code_size = 1;
   gif.data = sub_blocks(pack(codes));
   DecodeRig rig;
-  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   //  1 | 0 | 1 0 | 0 1 | 1 0 0 | 0 1 1 | 1 0 0 0
   EXPECT_EQ(rig.linear_row(0, 0, 16), (Bytes{1, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}));
 }
@@ -108,7 +108,7 @@ TEST(GifLzw, BadCodeKeepsTheRowsAlreadyDrawn) {
   gif.data = sub_blocks(pack({{8, 4}, {5, 4}, {12, 4}, {9, 4}}));
   DecodeRig rig;
   EXPECT_EQ(rig.decode(gif), -1);
-  EXPECT_EQ(gif_last_error(), GIF_BAD_CODE);
+  EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_BAD_CODE);
   EXPECT_EQ(rig.vga().linear[0], 5);
   EXPECT_EQ(rig.vga().dac[1].red, gif.make()[13 + 3] >> 2);  // the palette was programmed
 }
@@ -161,7 +161,7 @@ TEST(GifLzw, WidthsStepAtTheThresholdsAndAFullTableKeepsWorking) {
   DecodeRig rig;
   rig.args.bytes_per_row = 1000;
   rig.args.screen_right = rig.args.clip_right = 999;
-  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   EXPECT_EQ(Bytes(rig.vga().linear.begin(), rig.vga().linear.begin() + static_cast<std::ptrdiff_t>(pixels.size())),
             pixels);
 }
@@ -191,7 +191,7 @@ TEST(GifLzw, TheLongestStringFitsTheStack) {
   gif.data = sub_blocks(pack(codes));
   DecodeRig rig;
   rig.args.origin_y = static_cast<int16_t>(-(rows - 1));  // the last whole row lands on screen row 0
-  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   EXPECT_EQ(rig.linear_row(0, 0, 321), Bytes(321, 1));
   EXPECT_EQ(rig.linear_row(1, 1, 319), Bytes(319, 0));  // the unfinished row stays undrawn
 }
@@ -214,7 +214,7 @@ TEST(GifLzw, LongStringsAroundTheLengthLimit) {
   rig.args.screen_right = rig.args.clip_right = width - 1;
   rig.args.screen_bottom = rig.args.clip_bottom = 41;  // the last whole row in the 64 KiB window
   rig.args.origin_y = static_cast<int16_t>(-2 * band);  // the third band's first row on screen row 0
-  ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+  ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   // Rows 0..29 of the screen hold the third band (colour 0), rows 30 on the fourth (1).
   for (int row : {0, 14, 29, 30, 41}) {
     SCOPED_TRACE(row);
@@ -256,7 +256,7 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
     gif.left = c.left;
     gif.top = c.top;
     DecodeRig rig;
-    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
     Window expected{};
     place_on_screen(expected, pixels, c.width, c.height, c.left, c.top);
     EXPECT_EQ(rig.vga().linear, expected);
@@ -309,7 +309,7 @@ TEST(GifLzw, FlatPicturesRoundTrip) {
     rig.args.bytes_per_row = static_cast<uint16_t>(visible_width);
     rig.args.screen_right = rig.args.clip_right = static_cast<int16_t>(visible_width - 1);
     rig.args.screen_bottom = rig.args.clip_bottom = static_cast<int16_t>(last_row);
-    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
     Window expected{};
     place_on_screen(expected, pixels, c.width, c.height, 0, 0, visible_width, visible_width - 1, last_row);
     EXPECT_EQ(rig.vga().linear, expected);
@@ -333,7 +333,7 @@ TEST(GifLzw, OneColourStringsLastOnlyAsLongAsTheirCodes) {
     DecodeRig rig;
     rig.args.bytes_per_row = width;
     rig.args.screen_right = rig.args.clip_right = width - 1;
-    ASSERT_EQ(rig.decode(gif), 0) << gif_describe_error(gif_last_error());
+    ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
     Window expected{};
     place_on_screen(expected, pixels, width, height, 0, 0, width, width - 1, 200);
     EXPECT_EQ(rig.vga().linear, expected);

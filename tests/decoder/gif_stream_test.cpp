@@ -69,7 +69,7 @@ TEST(GifStream, ImagesThatCannotBeShownAreUnsupported) {
     SCOPED_TRACE(c.what);
     DecodeRig rig;
     EXPECT_EQ(rig.decode(c.gif), -1);
-    EXPECT_EQ(gif_last_error(), GIF_UNSUPPORTED);
+    EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_UNSUPPORTED);
     EXPECT_EQ(rig.linear_row(0, 0, 3), (Bytes{0, 0, 0}));
   }
 }
@@ -98,7 +98,7 @@ TEST(GifStream, ColourCountIsCheckedAgainstTheModeBeforeAnythingIsWritten) {
     gif.table_size_field = 4;  // 32 colours
     gif.global_table = table;
     EXPECT_EQ(rig.decode(gif), -1);
-    EXPECT_EQ(gif_last_error(), GIF_TOO_MANY_COLOURS);
+    EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_TOO_MANY_COLOURS);
     EXPECT_EQ(rig.colour_count, 12345);
     EXPECT_EQ(copy[3], 0);
   }

@@ -58,13 +58,13 @@ Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end())
 
 // Writes `pixels` as a 256-colour GIF named `name` in the folder.
 void write_picture(const test_support::TempFolder& folder, const std::string& name, const Pixels& pixels) {
-  samples::Picture picture{320, 200, std::vector<uint8_t>(pixels.begin(), pixels.end())};
+  examples::Picture picture{320, 200, std::vector<uint8_t>(pixels.begin(), pixels.end())};
   screen::PaletteTable palette{};
   for (std::size_t k = 0; k < palette.size(); ++k) palette[k] = static_cast<int>(k % 64) * 0x010101;
-  ASSERT_EQ(samples::write_gif(folder / name, picture, palette, 256), "");
+  ASSERT_EQ(examples::write_gif(folder / name, picture, palette, 256), "");
 }
 
-Pixels pixels_of(const samples::Picture& picture) {
+Pixels pixels_of(const examples::Picture& picture) {
   Pixels pixels{};
   std::copy(picture.pixels.begin(), picture.pixels.end(), pixels.begin());
   return pixels;
@@ -140,12 +140,12 @@ TEST(PixbakeConversion, WarningsFollowTheClosingTitleAndChangeNoByte) {
   const std::string contact_line(::contact_line);
   test_support::TempFolder folder;
   const screen::PaletteTable sheet = encode::build_palette_table(encode::palette_texts[3]);
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), sheet), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), sheet), "");
   screen::PaletteTable changed = sheet;
   changed[3] = 63 + 256 * 21 + 65536 * 21;  // #FF5555 where the sheet has #008251
-  ASSERT_EQ(samples::write_gif(folder / "card3.gif", samples::test_card(), changed), "");
-  samples::Picture wide{330, 200, std::vector<uint8_t>(330 * 200, 1)};
-  ASSERT_EQ(samples::write_gif(folder / "WIDE.GIF", wide, sheet), "");
+  ASSERT_EQ(examples::write_gif(folder / "card3.gif", examples::test_card(), changed), "");
+  examples::Picture wide{330, 200, std::vector<uint8_t>(330 * 200, 1)};
+  ASSERT_EQ(examples::write_gif(folder / "WIDE.GIF", wide, sheet), "");
   folder.write("good/.keep", "");
 
   ASSERT_EQ(convert(folder, '1', "CARD.GIF", "good/").status, 0);
@@ -166,8 +166,8 @@ TEST(PixbakeConversion, WarningsFollowTheClosingTitleAndChangeNoByte) {
 
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
   test_support::TempFolder folder;
-  const samples::Picture strip = samples::two_band_strip();
-  ASSERT_EQ(samples::write_gif(folder / "STRIP.GIF", strip, encode::build_palette_table(encode::palette_texts[3])), "");
+  const examples::Picture strip = examples::two_band_strip();
+  ASSERT_EQ(examples::write_gif(folder / "STRIP.GIF", strip, encode::build_palette_table(encode::palette_texts[3])), "");
   folder.write("FIXED.DAT", std::string(7000, 'x'));
 
   const test_support::ProgramRun run = convert(folder, '2', "STRIP.GIF");
@@ -181,7 +181,7 @@ TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
     for (int x = 0; x < 640; ++x)
       for (int p = 0; p < 4; ++p) {
         const bool bit = file[static_cast<std::size_t>(320 * r + 80 * p + x / 8)] >> (7 - x % 8) & 1;
-        ASSERT_EQ(bit, (samples::strip_pixel(x, r) >> p & 1) != 0) << r << "," << x << "," << p;
+        ASSERT_EQ(bit, (examples::strip_pixel(x, r) >> p & 1) != 0) << r << "," << x << "," << p;
       }
 }
 

@@ -41,13 +41,13 @@ struct Conversion {
 // covers registers 0 and 1, so 2..15 keep the target's palette.
 void write_two_colour_picture(const test_support::TempFolder& folder, const std::string& name) {
   constexpr int width = 400;
-  samples::Picture picture{width, 206, std::vector<uint8_t>(width * 206, 0)};
+  examples::Picture picture{width, 206, std::vector<uint8_t>(width * 206, 0)};
   std::fill_n(picture.pixels.begin() + width, 16, 1);
   picture.pixels[width * 205] = 1;
   picture.pixels[width * 205 + 399] = 1;
   screen::PaletteTable palette{};
   palette[1] = 63 + 256 * 63 + 65536 * 63;
-  ASSERT_EQ(samples::write_gif(folder / name, picture, palette, 2), "");
+  ASSERT_EQ(examples::write_gif(folder / name, picture, palette, 2), "");
 }
 
 platform::vga::DacRegister dac_of(screen::PackedColour packed) {

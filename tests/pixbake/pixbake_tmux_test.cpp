@@ -42,7 +42,7 @@ struct Workspace {
   test_support::TempFolder folder;
   Workspace() {
     const screen::PaletteTable palette = encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
-    EXPECT_EQ(samples::write_gif((fs::path(folder.path()) / "CARD.GIF").string(), samples::test_card(), palette), "");
+    EXPECT_EQ(examples::write_gif((fs::path(folder.path()) / "CARD.GIF").string(), examples::test_card(), palette), "");
   }
   fs::path path() const { return folder.path(); }
   std::string run_pixbake() const { return "cd '" + folder.path() + "' && exec env -u QUARZINE_NO_PREVIEW " + pixbake; }

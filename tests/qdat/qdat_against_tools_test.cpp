@@ -21,15 +21,15 @@ screen::PaletteTable grey_table() {
 
 struct Case {
   std::string name;
-  samples::Picture picture;
+  examples::Picture picture;
   bool own_palette;  // in the target's palette (taken as it is) or grey (needs the tools' rules)
   int colours;
 };
 
 std::vector<Case> cases() {
   return {
-      {"card", samples::test_card(), true, 16},
-      {"strip", samples::two_band_strip(), true, 16},
+      {"card", examples::test_card(), true, 16},
+      {"strip", examples::two_band_strip(), true, 16},
       {"busy", qdat_test::random_picture(320, 200, 9u, 256), false, 256},
       {"large", qdat_test::random_picture(333, 211, 4u, 256), false, 256},
       {"small", qdat_test::random_picture(100, 60, 6u, 16), false, 16},
@@ -47,7 +47,7 @@ TEST(QdatAgainstPixbake, ImportWritesPixbakesBytesForEveryTarget) {
     for (const Case& c : cases()) {
       SCOPED_TRACE(std::string(target.name) + " " + c.name);
       const std::string picture = c.name + ".gif";
-      ASSERT_EQ(samples::write_gif(folder / picture, c.picture,
+      ASSERT_EQ(examples::write_gif(folder / picture, c.picture,
                                    c.own_palette ? qdat_test::target_table(target) : grey_table(), c.colours),
                 "");
       const test_support::ProgramRun tool = qdat_test::pixbake(folder, "pixbake/", "", target.name, picture);
@@ -70,7 +70,7 @@ TEST(QdatAgainstPixbake, AnInterlacedPictureWiderThanTheScreenGivesPixbakesBytes
   test_support::TempFolder folder;
   folder.write("pixbake/.keep", "");
   folder.write("qdat/.keep", "");
-  const samples::Picture picture = qdat_test::random_picture(333, 205, 11u, 256);
+  const examples::Picture picture = qdat_test::random_picture(333, 205, 11u, 256);
   gif_test::GifFile gif = gif_test::image_of(gif_test::Bytes(picture.pixels.begin(), picture.pixels.end()), 333, 205, 8);
   gif.image_flags = 0x40;
   const gif_test::Bytes bytes = gif.make();
@@ -95,7 +95,7 @@ TEST(QdatAgainstTarvo, MovingWritesTarvosBytes) {
   const encode::Target moving = *encode::find_target("MOVING.DAT");
   const std::vector<Case> all = cases();
   for (const Case& c : all) {
-    ASSERT_EQ(samples::write_gif(folder / (c.name + ".gif"), c.picture,
+    ASSERT_EQ(examples::write_gif(folder / (c.name + ".gif"), c.picture,
                                  c.own_palette ? qdat_test::target_table(moving) : grey_table(), c.colours),
               "");
   }
@@ -119,7 +119,7 @@ TEST(QdatAgainstTarvo, MovingWritesTarvosBytes) {
 // `picture` as a file that ends right after the codes of its first `rows`
 // rows: no end code, no terminator, no trailer, as some paint programs and
 // web tools leave them (or a download cut short).
-std::string cut_after_rows(const samples::Picture& picture, int rows) {
+std::string cut_after_rows(const examples::Picture& picture, int rows) {
   const gif_test::Bytes all(picture.pixels.begin(), picture.pixels.end());
   gif_test::GifFile gif = gif_test::image_of(all, static_cast<uint16_t>(picture.width),
                                              static_cast<uint16_t>(picture.height), 8);
@@ -140,7 +140,7 @@ std::string ends_early(const std::string& name) { return "qdat: Warning: '" + na
 // that fails a row sooner is refused and nothing is written.
 TEST(QdatAgainstTools, APictureThatEndsAfterTheRowsTheTargetReadsIsTakenAsTheToolsTakeIt) {
   test_support::TempFolder folder;
-  const samples::Picture busy = qdat_test::random_picture(320, 200, 21u, 256);
+  const examples::Picture busy = qdat_test::random_picture(320, 200, 21u, 256);
   folder.write("all.gif", cut_after_rows(busy, 200));
   folder.write("rows199.gif", cut_after_rows(busy, 199));
   folder.write("rows33.gif", cut_after_rows(busy, 33));  // FIXED.DAT reads rows 0..15 and 17..32
@@ -185,10 +185,10 @@ TEST(QdatAgainstTools, APictureThatEndsAfterTheRowsTheTargetReadsIsTakenAsTheToo
   }
 
   // FIXED.DAT's 640 x 16 strip reads all its 16 rows.
-  const samples::Picture strip = qdat_test::random_picture(640, 16, 22u, 16);
+  const examples::Picture strip = qdat_test::random_picture(640, 16, 22u, 16);
   folder.write("strip.gif", cut_after_rows(strip, 16));
   folder.write("strip15.gif", cut_after_rows(strip, 15));
-  ASSERT_EQ(samples::write_gif(folder / "whole.gif", strip, grey_table(), 16), "");
+  ASSERT_EQ(examples::write_gif(folder / "whole.gif", strip, grey_table(), 16), "");
   const test_support::ProgramRun whole = qdat(folder, {"import", "whole.gif", "FIXED.DAT", "-o", "pixbake", "--index"});
   ASSERT_EQ(whole.status, 0) << whole.err;
   const test_support::ProgramRun cut = qdat(folder, {"import", "strip.gif", "FIXED.DAT", "-o", "qdat", "--index"});

@@ -67,8 +67,8 @@ inline std::string random_bytes(std::size_t count, uint32_t seed) {
   return bytes;
 }
 
-inline samples::Picture random_picture(int width, int height, uint32_t seed, int numbers = 16) {
-  samples::Picture picture{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width * height))};
+inline examples::Picture random_picture(int width, int height, uint32_t seed, int numbers = 16) {
+  examples::Picture picture{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width * height))};
   for (uint8_t& p : picture.pixels) {
     seed = seed * 1103515245u + 12345u;
     p = static_cast<uint8_t>((seed >> 16) % static_cast<uint32_t>(numbers));

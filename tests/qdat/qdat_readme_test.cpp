@@ -36,11 +36,11 @@ TEST(QdatReadme, TheWholeLoopRunsAsWritten) {
 
   test_support::TempFolder folder;
   const encode::Target menu = *encode::find_target("MENU.DAT");
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
   ASSERT_EQ(qdat_test::qdat(folder, {"import", "CARD.GIF", "MENU.DAT"}).status, 0);
 
   // The edit: a block of colour 12 painted over the top left corner.
-  samples::Picture edited = samples::test_card();
+  examples::Picture edited = examples::test_card();
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) edited.pixels[static_cast<std::size_t>(320 * y + x)] = 12;
 
@@ -53,7 +53,7 @@ TEST(QdatReadme, TheWholeLoopRunsAsWritten) {
     SCOPED_TRACE(line);
     if (line.rfind("#", 0) == 0) {
       ASSERT_EQ(folder.read("MENU.GIF").substr(0, 4), "GIF8") << "exported before the edit";
-      ASSERT_EQ(samples::write_gif(folder / "MENU.GIF", edited, qdat_test::target_table(menu)), "");
+      ASSERT_EQ(examples::write_gif(folder / "MENU.GIF", edited, qdat_test::target_table(menu)), "");
       continue;
     }
     options.arguments = {"-c", line};

@@ -69,8 +69,8 @@ TEST(QdatRoundTrip, FixedDatAsItsNaturalStripComesBackToo) {
 TEST(QdatRoundTrip, SamplePicturesGoInOutAndInAgainUnchanged) {
   test_support::TempFolder folder;
   const encode::Target menu = *encode::find_target("MENU.DAT");
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
-  ASSERT_EQ(samples::write_gif(folder / "STRIP.GIF", samples::two_band_strip(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "STRIP.GIF", examples::two_band_strip(), qdat_test::target_table(menu)), "");
   folder.write("first/.keep", "");
   folder.write("again/.keep", "");
   for (const Format& format : formats) {

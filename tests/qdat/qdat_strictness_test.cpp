@@ -12,11 +12,11 @@ using qdat_test::qdat;
 
 const encode::Target menu = *encode::find_target("MENU.DAT");
 
-samples::Picture blank(int width = 320, int height = 200) {
+examples::Picture blank(int width = 320, int height = 200) {
   return {width, height, std::vector<uint8_t>(static_cast<std::size_t>(width * height))};
 }
 
-void set(samples::Picture& picture, int x, int y, uint8_t n) {
+void set(examples::Picture& picture, int x, int y, uint8_t n) {
   picture.pixels[static_cast<std::size_t>(picture.width * y + x)] = n;
 }
 
@@ -24,12 +24,12 @@ void set(samples::Picture& picture, int x, int y, uint8_t n) {
 // palette entry order[n] holds what entry n held, so it looks the same.
 void write_reordered_card(const test_support::TempFolder& folder, const std::string& name) {
   const std::array<uint8_t, 16> order{7, 3, 12, 0, 15, 9, 1, 14, 2, 11, 5, 8, 13, 4, 10, 6};
-  samples::Picture card = samples::test_card();
+  examples::Picture card = examples::test_card();
   for (uint8_t& p : card.pixels) p = order[p];
   const screen::PaletteTable original = qdat_test::target_table(menu);
   screen::PaletteTable reordered{};
   for (std::size_t n = 0; n < 16; ++n) reordered[order[n]] = original[n];
-  ASSERT_EQ(samples::write_gif(folder / name, card, reordered), "");
+  ASSERT_EQ(examples::write_gif(folder / name, card, reordered), "");
 }
 
 struct Refusal {
@@ -42,21 +42,21 @@ TEST(QdatStrictness, EachRefusalNamesTheFileTheCountTheColoursAndAPixel) {
   test_support::TempFolder folder;
   folder.write("out/MENU.DAT", "the old menu");
 
-  samples::Picture high = blank();
+  examples::Picture high = blank();
   set(high, 5, 7, 17);
   set(high, 6, 7, 200);
   set(high, 0, 100, 16);
-  ASSERT_EQ(samples::write_gif(folder / "HIGH.GIF", high, qdat_test::target_table(menu), 256), "");
+  ASSERT_EQ(examples::write_gif(folder / "HIGH.GIF", high, qdat_test::target_table(menu), 256), "");
 
-  ASSERT_EQ(samples::write_gif(folder / "WIDE.GIF", blank(321, 200), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "WIDE.GIF", blank(321, 200), qdat_test::target_table(menu)), "");
 
-  samples::Picture three = blank();
+  examples::Picture three = blank();
   set(three, 10, 4, 3);
   set(three, 11, 4, 3);
   screen::PaletteTable changed = qdat_test::target_table(menu);
   changed[3] = 63 + 256 * 21 + 65536 * 21;  // #FF5555 in place of #008251
   changed[9] = 1;                            // unused: not named
-  ASSERT_EQ(samples::write_gif(folder / "THREE.GIF", three, changed), "");
+  ASSERT_EQ(examples::write_gif(folder / "THREE.GIF", three, changed), "");
 
   const std::vector<Refusal> refusals{
       {"numbers above 15", {"import", "HIGH.GIF", "MENU.DAT", "-o", "out"},
@@ -98,7 +98,7 @@ TEST(QdatStrictness, EachRefusalNamesTheFileTheCountTheColoursAndAPixel) {
 
 TEST(QdatStrictness, ByColourUndoesAReorderedPalette) {
   test_support::TempFolder folder;
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
   write_reordered_card(folder, "REORDERED.GIF");
   folder.write("first/.keep", "");
   folder.write("second/.keep", "");
@@ -141,7 +141,7 @@ TEST(QdatStrictness, ExportRefusesAFileWhoseSizeDoesNotFitItsName) {
 
 TEST(QdatStrictness, UsageErrorsEndWithStatusTwoAndWriteNothing) {
   test_support::TempFolder folder;
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
   const std::vector<std::vector<std::string>> usages{
       {},
       {"frobnicate"},
@@ -172,7 +172,7 @@ TEST(QdatStrictness, UsageErrorsEndWithStatusTwoAndWriteNothing) {
 
 TEST(QdatCheck, DatFilesAndPicturesAreDescribedAndFailuresCounted) {
   test_support::TempFolder folder;
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
   write_reordered_card(folder, "REORDERED.GIF");
   std::string gfx(32000, '\0');
   gfx[0] = '\x80';  // pixel 0 of row 0 has bit 0: colour 1
@@ -202,7 +202,7 @@ TEST(QdatCheck, DatFilesAndPicturesAreDescribedAndFailuresCounted) {
 TEST(QdatCheck, NamesWithControlCharactersAreShownEscaped) {
   test_support::TempFolder folder;
   const std::string odd = "\x1b]2;owned\x07" "CARD.GIF";
-  ASSERT_EQ(samples::write_gif(folder / odd, samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / odd, examples::test_card(), qdat_test::target_table(menu)), "");
   folder.write("\x1b[2JPANEL.DAT", "short");
   const test_support::ProgramRun run = qdat(folder, {"check", odd, "\x1b[2JPANEL.DAT", "--for", "MENU.DAT"});
   EXPECT_EQ(run.status, 1);
@@ -289,7 +289,7 @@ TEST(QdatFiles, BrokenAndNonIndexedPngsAreRefusedWithTheirReason) {
 TEST(QdatFiles, AFolderThatCannotBeWrittenKeepsItsFileAndTheReasonIsGiven) {
   if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
   test_support::TempFolder folder;
-  ASSERT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
   folder.write("ro/MENU.DAT", "the old menu");
   folder.write("MENU.DAT", std::string(32000, '\0'));
   ::chmod(folder.path().c_str(), 0755);

@@ -23,7 +23,7 @@ struct Workspace {
   test_support::TempFolder folder;
   Workspace() {
     const encode::Target menu = *encode::find_target("MENU.DAT");
-    EXPECT_EQ(samples::write_gif(folder / "CARD.GIF", samples::test_card(), qdat_test::target_table(menu)), "");
+    EXPECT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
     EXPECT_EQ(qdat_test::qdat(folder, {"import", "CARD.GIF", "MENU.DAT"}).status, 0);
   }
   // qdat starts only once `recording` exists, so the recording holds its first bytes too.

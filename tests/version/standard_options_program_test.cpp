@@ -49,9 +49,9 @@ TEST(StandardOptions, HelpAndVersionAnswerOnStandardOutputWithoutTheDialogue) {
     const test_support::ProgramRun version = run(program.binary, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, program.name + " (Quarzine picture tools) " + std::string(program_info::version) + "\n");
+    EXPECT_EQ(version.out, program.name + " (Quarzine picture tools) " + std::string(version::version) + "\n");
   }
-  EXPECT_FALSE(std::string(program_info::version).empty());
+  EXPECT_FALSE(std::string(version::version).empty());
 }
 
 TEST(StandardOptions, PixbakeHelpNamesTheDosSwitches) {
