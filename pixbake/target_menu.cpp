@@ -1,5 +1,6 @@
 #include "pixbake/target_menu.h"
 
+#include "encode/targets.h"
 #include "pixbake/upper_case.h"
 
 namespace pixbake {
@@ -26,7 +27,8 @@ void show_menu(platform::console::Console& console) {
   console.print("\n\n");
 }
 
-// Row number 1..10 of a menu key, 0 for any other key.
+// Row number 1..10 of a menu key, 0 for any other key; row n is the nth of
+// the target table.
 int row_of_key(char key) {
   if (key >= '1' && key <= '9') return key - '0';
   if (upper_case(key) == 'A') return 10;
@@ -47,7 +49,7 @@ TargetChoice choose_target(platform::console::Console& console) {
       if (row == 0) console.bell();
     }
 
-    const std::string_view name = target_table[static_cast<std::size_t>(row - 1)].name;
+    const std::string_view name = encode::targets[static_cast<std::size_t>(row - 1)].name;
     console.clear_screen();
     console.print(confirmation_first_part);
     console.print(name);

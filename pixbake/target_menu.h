@@ -10,25 +10,6 @@
 
 namespace pixbake {
 
-struct Target {
-  char key;               // the character that selects the row
-  std::string_view name;  // the game's file name
-};
-
-// In menu order.
-inline constexpr std::array<Target, 10> target_table{{
-    {'1', "MENU.DAT"},
-    {'2', "FIXED.DAT"},
-    {'3', "MOVING.DAT"},
-    {'4', "TITLE.DAT"},
-    {'5', "TITLE1.DAT"},
-    {'6', "TITLE2.DAT"},
-    {'7', "BACK.DAT"},
-    {'8', "GFX.DAT"},
-    {'9', "CONTROLS.DAT"},
-    {'A', "PANEL.DAT"},
-}};
-
 struct TargetChoice {
   platform::console::ReadStatus status = platform::console::ReadStatus::ok;  // not ok: no choice was made
   std::string target_name;                                // empty when the user left with ESC

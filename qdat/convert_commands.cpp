@@ -2,24 +2,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "convert/moving_dat_builder.h"
+#include "convert/target_write.h"
 #include "encode/target_rows.h"
-#include "encode/write_moving_strip.h"
-#include "encode/write_screen_dat.h"
-#include "encode/write_strip_dat.h"
 #include "platform/machine.h"
-#include "host/replacing_file.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
 #include "qdat/output_file.h"
 #include "qdat/output_lines.h"
 #include "qdat/picture_loading.h"
-#include "qdat/quiet_console.h"
+#include "qdat/quiet_screen.h"
 
 namespace qdat {
 namespace {
-
-// pixbake marks what its full-screen writer has read in colour 2; the marks never reach the file.
-constexpr float full_screen_mark_colour = 2;
 
 using PictureScreen = QuietScreen;
 
@@ -142,10 +137,7 @@ int run_import(const ImportOptions& options) {
   for (const std::string& note : notes) print_line(stdout, "%s", note.c_str());
 
   const std::string output = join_path(options.out_dir, std::string(target->name));
-  const encode::WriteResult written =
-      target->layout == encode::TargetLayout::strip
-          ? encode::write_strip_dat(screen->surface, screen->machine.dos, output)
-          : encode::write_screen_dat(screen->surface, screen->machine.dos, output, full_screen_mark_colour);
+  const encode::WriteResult written = convert::write_target(screen->surface, screen->machine.dos, *target, output);
   if (!written.ok()) {
     error_line(encode::describe_write_result(written));
     return status_failed;
@@ -166,21 +158,19 @@ int run_moving(const MovingOptions& options) {
   if (!all_good) return status_failed;
   for (const std::string& note : notes) print_line(stdout, "%s", note.c_str());
 
-  // As tarvo builds it: the blocks appended to a new file that replaces MOVING.DAT once complete.
+  // Built as tarvo builds it.
   const std::string output = join_path(options.out_dir, std::string(target.name));
   platform::Machine writer;
-  host::ReplacingFile file(writer.dos, output);
-  const auto failed = [&](uint16_t error) {
-    error_line(encode::describe_write_result(encode::write_failure(output, error)));
+  convert::MovingDatBuilder file(writer.dos, output);
+  const auto failed = [&](const encode::WriteResult& written) {
+    error_line(encode::describe_write_result(written));
     return status_failed;
   };
-  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) return failed(opened.value);
+  if (const encode::WriteResult opened = file.open(); !opened.ok()) return failed(opened);
   for (const std::unique_ptr<PictureScreen>& screen : screens) {
-    // Every block goes through the one handle the new file was created with.
-    const encode::WriteResult appended = encode::write_moving_strip(screen->surface, file);
-    if (!appended.ok()) return failed(appended.error);
+    if (const encode::WriteResult appended = file.add_block(screen->surface); !appended.ok()) return failed(appended);
   }
-  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return failed(committed.value);
+  if (const encode::WriteResult committed = file.commit(); !committed.ok()) return failed(committed);
   print_line(stdout, "wrote %s", output.c_str());
   return status_done;
 }

@@ -9,7 +9,7 @@
 #include "qdat/output_lines.h"
 #include "qdat/palette_formats.h"
 #include "qdat/picture_loading.h"
-#include "qdat/quiet_console.h"
+#include "qdat/quiet_screen.h"
 
 namespace qdat {
 namespace {
@@ -51,7 +51,7 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
   // Without a target a picture is looked at as a full-screen one (or FIXED.DAT's strip).
   const encode::Target target = for_target ? *for_target : *encode::find_target("MENU.DAT");
   auto machine = std::make_unique<platform::Machine>();
-  QuietConsole console;
+  platform::console::NullConsole console;
   screen::ScreenSurface surface(machine->vga, console);
   LoadResult loaded = load_picture(*machine, surface, file, target);
   if (loaded.ok() && !for_target && loaded.picture.size == encode::strip_picture_size) {

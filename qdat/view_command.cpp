@@ -13,7 +13,7 @@
 #include "qdat/output_file.h"
 #include "qdat/output_lines.h"
 #include "qdat/picture_loading.h"
-#include "qdat/quiet_console.h"
+#include "qdat/quiet_screen.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_preview.h"
 

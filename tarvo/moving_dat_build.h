@@ -1,9 +1,7 @@
 #pragma once
 // MOVING.DAT from three pictures: each is decoded onto the screen and appended
-// as one 32,000-byte block. The blocks go through one handle into a new file
-// (host::ReplacingFile), which takes MOVING.DAT's place only once the third
-// block is written and flushed; until then, and after any failure, the old
-// MOVING.DAT stays as it was and no temporary file is left behind.
+// as one 32,000-byte block of a convert::MovingDatBuilder: the old MOVING.DAT
+// stays as it was until the third block is in and the new file is complete.
 #include <array>
 #include <string>
 #include <vector>

@@ -1,13 +1,9 @@
 #include "tarvo/picture_decode.h"
 
-#include "decoder/gif_decode_settings.h"
-#include "encode/target_rows.h"
+#include "encode/targets.h"
 
 namespace tarvo {
 namespace {
-
-// Every tarvo decode uses the programs' usual settings.
-constexpr decoder::GifDecodeSettings settings{};
 
 bool any_pixel_drawn(const screen::ScreenSurface& surface) {
   for (int y = 0; y < screen::height; ++y) {
@@ -20,17 +16,14 @@ bool any_pixel_drawn(const screen::ScreenSurface& surface) {
 
 }  // namespace
 
-PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, decoder::DecoderWorkspace& workspace,
-                              const std::string& picture_path) {
-  int16_t colour_count = 0;  // filled by the decoder, never read
-  // c_str() is the zero-terminated name the decoder expects.
-  const int16_t result =
-      decoder::gif_decode(machine, &workspace, picture_path.c_str(), settings, &colour_count);
-  if (result == 0) return {};
-  const int16_t error = decoder::gif_last_error();
-  const bool every_row_read = encode::rows_drawn(encode::target_rows(encode::TargetLayout::moving), decoder::gif_rows_complete);
+PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface,
+                              decoder::DecoderWorkspace& workspace, const std::string& picture_path) {
+  const convert::GifLoad load =
+      convert::load_gif(machine, workspace, picture_path, *encode::find_target("MOVING.DAT"));
+  if (!load.failed) return {decoder::GIF_OK, false, false, load.facts};
   // A failure without a code of its own still counts as a failure.
-  return {error == decoder::GIF_OK ? static_cast<int16_t>(decoder::GIF_UNSUPPORTED) : error, any_pixel_drawn(surface), every_row_read};
+  const int16_t error = load.error == decoder::GIF_OK ? static_cast<int16_t>(decoder::GIF_UNSUPPORTED) : load.error;
+  return {error, any_pixel_drawn(surface), load.every_row_read, load.facts};
 }
 
 }  // namespace tarvo

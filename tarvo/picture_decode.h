@@ -1,11 +1,10 @@
 #pragma once
-// One picture of MOVING.DAT decoded onto the graphics screen, with the decoder
-// settings that are the same for all three: the 256-colour linear mode, the
-// whole 320 x 200 screen as the window, the picture at the top left, and the
-// GIF's own colours programmed into the colour registers.
+// One picture of MOVING.DAT decoded onto the graphics screen with the
+// programs' settings, and what its block will hold when it fails.
 #include <cstdint>
 #include <string>
 
+#include "convert/picture_load.h"
 #include "decoder/gif_decoder.h"
 #include "screen/screen_surface.h"
 
@@ -21,13 +20,14 @@ struct PictureOutcome {
   // A failed decode that drew every row of the block first: the picture only
   // ends early (cut off after its last row, or without its end code).
   bool every_row_read = false;
+  convert::PictureFacts facts;  // of a loaded picture
 
   bool loaded() const { return error == decoder::GIF_OK; }
 };
 
 // Decodes the file at `picture_path` (load prefix and name as typed) into the
 // screen; the screen must be in graphics mode and all colour 0.
-PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface, decoder::DecoderWorkspace& workspace,
-                              const std::string& picture_path);
+PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface,
+                              decoder::DecoderWorkspace& workspace, const std::string& picture_path);
 
 }  // namespace tarvo

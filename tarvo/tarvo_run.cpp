@@ -3,10 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "decoder/gif_decoder.h"
+#include "convert/picture_load.h"
 #include "encode/palette_texts.h"
 #include "platform/read_answer.h"
-#include "host/zero_fill.h"
 #include "tarvo/context.h"
 #include "tarvo/moving_dat_build.h"
 #include "tarvo/texts.h"
@@ -53,15 +52,6 @@ std::optional<TarvoAnswers> ask_answers(platform::console::Console& console, std
   return answers;
 }
 
-// The decoder's working memory, reserved at the size the decoder asks for.
-std::unique_ptr<decoder::DecoderWorkspace> reserve_workspace() {
-  if (static_cast<std::size_t>(decoder::gif_workspace_paragraphs()) * 16 > sizeof(decoder::DecoderWorkspace)) return nullptr;
-  // Reserved clear, with a cheap fill; every decode clears its part again.
-  auto workspace = std::make_unique_for_overwrite<decoder::DecoderWorkspace>();
-  host::zero_fill(workspace.get(), sizeof(decoder::DecoderWorkspace));
-  return workspace;
-}
-
 }  // namespace
 
 RunEnd run_tarvo(TarvoContext& context) {
@@ -80,7 +70,7 @@ RunEnd run_tarvo(TarvoContext& context) {
 
   surface.set_graphics_mode();
   // One workspace serves all three decodes.
-  const std::unique_ptr<decoder::DecoderWorkspace> workspace = reserve_workspace();
+  const std::unique_ptr<decoder::DecoderWorkspace> workspace = convert::reserve_workspace();
   if (!workspace) {
     surface.set_text_mode();
     return ends.system_error("the decoder needs a larger workspace than this program reserves");

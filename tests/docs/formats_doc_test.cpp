@@ -14,9 +14,8 @@
 #include "encode/palette_texts.h"
 #include "encode/planar_group.h"
 #include "encode/screen_rows.h"
+#include "encode/targets.h"
 #include "encode/write_strip_dat.h"
-#include "pixbake/target_classification.h"
-#include "pixbake/target_menu.h"
 #include "platform/dac_levels.h"
 
 namespace {
@@ -91,22 +90,20 @@ TEST(FormatsDocument, TheFileTableGivesEachTargetItsPaletteAndSize) {
     std::smatch match;
     if (std::regex_match(line, match, row)) documented[match[1]] = {match[2], std::stoi(match[3])};
   }
-  ASSERT_EQ(documented.size(), pixbake::target_table.size());
+  ASSERT_EQ(documented.size(), encode::targets.size());
   const auto with_commas = [](std::size_t n) {
     std::string digits = std::to_string(n);
     for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
     return digits;
   };
-  for (const pixbake::Target& target : pixbake::target_table) {
+  for (const encode::Target& target : encode::targets) {
     SCOPED_TRACE(std::string(target.name));
     const auto found = documented.find(std::string(target.name));
     ASSERT_NE(found, documented.end());
-    const std::optional<pixbake::TargetClass> target_class = pixbake::classify_target(target.name);
-    ASSERT_TRUE(target_class);
-    EXPECT_EQ(found->second.second, target_class->palette_number);
-    const std::size_t bytes = target_class->layout == pixbake::Layout::strip    ? encode::strip_dat_bytes
-                              : target_class->layout == pixbake::Layout::moving ? 3 * encode::screen_block_bytes
-                                                                                : encode::screen_block_bytes;
+    EXPECT_EQ(found->second.second, target.palette_number);
+    const std::size_t bytes = target.layout == encode::TargetLayout::strip    ? encode::strip_dat_bytes
+                              : target.layout == encode::TargetLayout::moving ? 3 * encode::screen_block_bytes
+                                                                              : encode::screen_block_bytes;
     EXPECT_EQ(found->second.first, with_commas(bytes));
   }
   EXPECT_EQ(documented.at("MOVING.DAT").second, encode::sheet_palette_number);  // tarvo's palette

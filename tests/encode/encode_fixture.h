@@ -12,24 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/null_console.h"
 #include "planar_reference.h"
 #include "temp_folder.h"
 #include "platform/machine.h"
 #include "screen/screen_surface.h"
 
 namespace encode_test {
-
-// A console for a surface that never shows text.
-struct NullConsole : platform::console::Console {
-  void print(std::string_view) override {}
-  void set_colour(int) override {}
-  void clear_screen() override {}
-  void bell() override {}
-  platform::console::LineRead read_line() override { return {platform::console::ReadStatus::end_of_input, {}}; }
-  platform::console::KeyRead read_key() override { return {platform::console::ReadStatus::end_of_input, 0}; }
-  platform::console::ReadStatus wait_key() override { return platform::console::ReadStatus::end_of_input; }
-};
 
 using planar_reference::Bytes;
 using planar_reference::busy_picture;
@@ -51,7 +40,7 @@ inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
 // A fresh machine in graphics mode and an empty scratch folder, removed afterwards.
 struct WriterTest : ::testing::Test {
   std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
-  NullConsole console;
+  platform::console::NullConsole console;
   screen::ScreenSurface surface{machine->vga, console};
   test_support::TempFolder scratch;
   std::filesystem::path folder{scratch.path()};

@@ -95,7 +95,7 @@ TEST(PaletteTable, ShortOrForeignTextsCountMissingDigitsAsZero) {
 
 TEST(LoadTargetPalette, ClearsTheGraphicsScreenAndShowsThePalette) {
   auto vga = std::make_unique<platform::vga::VgaAdapter>();
-  encode_test::NullConsole console;
+  platform::console::NullConsole console;
   screen::ScreenSurface surface(*vga, console);
   vga->linear.fill(9);
   vga->dac.fill({63, 63, 63});

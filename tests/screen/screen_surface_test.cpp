@@ -9,7 +9,7 @@
 namespace {
 
 // A console that only counts what the surface asks of it.
-struct NullConsole : platform::console::Console {
+struct CountingConsole : platform::console::Console {
   int clears = 0;
   int colour = 7;
   std::vector<bool> mode_changes;
@@ -25,7 +25,7 @@ struct NullConsole : platform::console::Console {
 
 struct Surface : ::testing::Test {
   std::unique_ptr<platform::vga::VgaAdapter> vga = std::make_unique<platform::vga::VgaAdapter>();
-  NullConsole console;
+  CountingConsole console;
   screen::ScreenSurface surface{*vga, console};
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+// qdat's emulated screens: qdat talks to its user through standard output and
+// standard error, never through the DOS text screen.
+#include "platform/null_console.h"
+#include "platform/machine.h"
+#include "screen/screen_surface.h"
+
+namespace qdat {
+
+// An emulated machine with its screen and a quiet console: a picture of its
+// own, so several can wait to be written or shown.
+struct QuietScreen {
+  platform::Machine machine;
+  platform::console::NullConsole console;
+  screen::ScreenSurface surface{machine.vga, console};
+};
+
+}  // namespace qdat
