@@ -12,7 +12,7 @@
 
 #include "encode/colour_text.h"
 #include "encode/palette_texts.h"
-#include "encode/planar_group.h"
+#include "encode/reference/planar_group.h"
 #include "encode/screen_rows.h"
 #include "encode/targets.h"
 #include "encode/write_strip_dat.h"
@@ -112,7 +112,7 @@ TEST(FormatsDocument, TheFileTableGivesEachTargetItsPaletteAndSize) {
 TEST(FormatsDocument, TheWorkedByteIsWhatThePackerMakes) {
   // "| bit 0 → plane 0 | 1 | 0 | ... | 1010 1010 = 170 at offset 0 |"
   const std::regex row(R"(^\| bit (\d) → plane \d \|((?: [01] \|){8}) [01]{4} [01]{4} = (\d+) at offset (\d+) \|$)");
-  const encode::PlaneBytes packed = encode::pack_group({1, 2, 3, 4, 5, 6, 7, 8});
+  const encode::reference::PlaneBytes packed = encode::reference::pack_group({1, 2, 3, 4, 5, 6, 7, 8});
   int rows = 0;
   for (const std::string& line : document_lines()) {
     std::smatch match;

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "encode/planar_group.h"
+#include "encode/reference/planar_group.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ constexpr std::size_t row_pixels = 320;
 std::vector<uint8_t> bit_text_planes(const std::vector<uint8_t>& pixels, std::size_t plane_stride) {
   std::vector<uint8_t> planes(4 * plane_stride, 0xA5);
   for (std::size_t g = 0; g < pixels.size() / 8; ++g) {
-    encode::PixelGroup colours;
+    encode::reference::PixelGroup colours;
     for (std::size_t k = 0; k < 8; ++k) colours[k] = static_cast<float>(pixels[8 * g + k]);
-    const encode::PlaneBytes bytes = encode::pack_group(colours);
+    const encode::reference::PlaneBytes bytes = encode::reference::pack_group(colours);
     for (std::size_t p = 0; p < 4; ++p) planes[p * plane_stride + g] = bytes[p];
   }
   return planes;

@@ -4,7 +4,7 @@
 
 #include "encode/read_planar_rows.h"
 #include "encode/targets.h"
-#include "encode/write_moving_strip.h"
+#include "encode/reference/append_moving_strip.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "encode_fixture.h"
@@ -44,7 +44,7 @@ TEST_F(Readers, FullScreenAndMovingBlocksReadBackAsTheLowFourBits) {
     Pixels shifted{};
     for (std::size_t i = 0; i < pixels.size(); ++i) shifted[i] = static_cast<uint8_t>(pixels[i] + block);
     paint(shifted);
-    ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
+    ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
   }
   const Bytes moving = encode_test::read_file(folder / "MOVING.DAT");
   ASSERT_EQ(moving.size(), encode::moving_file_bytes);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "encode/reference/append_moving_strip.h"
 #include "encode/write_moving_strip.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
@@ -161,7 +162,7 @@ TEST_F(MovingStrip, KnownPixelsGiveKnownBlocks) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(folder / "MOVING.DAT");
     paint(c.pixels);
-    ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
+    ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
     const Bytes file = encode_test::read_file(folder / "MOVING.DAT");
     EXPECT_EQ(file.size(), 32000u);
     EXPECT_EQ(non_zero(file), c.bytes);
@@ -182,7 +183,7 @@ TEST_F(MovingStrip, EachCallAppendsOneBlockAndBlanksTheScreen) {
     const Bytes block = encode_test::expected_screen_block(*picture);
     expected.insert(expected.end(), block.begin(), block.end());
 
-    ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
+    ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
     EXPECT_EQ(encode_test::read_file(folder / "MOVING.DAT"), expected);
     const Pixels after = screen_pixels();
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](uint8_t p) { return p == 0; }));
@@ -193,9 +194,9 @@ TEST_F(MovingStrip, EachCallAppendsOneBlockAndBlanksTheScreen) {
 
 TEST_F(MovingStrip, CreatesAMissingFileAndIgnoresTheChannelNumber) {
   paint(encode_test::busy_picture());
-  ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
+  ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
   paint(encode_test::busy_picture());
-  ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("OTHER.DAT"), 99).ok());
+  ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("OTHER.DAT"), 99).ok());
   EXPECT_EQ(encode_test::read_file(folder / "MOVING.DAT").size(), 32000u);
   EXPECT_EQ(encode_test::read_file(folder / "MOVING.DAT"), encode_test::read_file(folder / "OTHER.DAT"));
 }
@@ -251,7 +252,7 @@ TEST_F(Marks, ComeGroupByGroupInReadingOrderEachOneShown) {
       {"full screen", rows_in_order({0}, 200), 2,
        [&] { return encode::write_screen_dat(surface, machine->dos, dos_path("MENU.DAT"), 2).ok(); }},
       {"MOVING.DAT block", rows_in_order({0}, 200), 0,
-       [&] { return encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok(); }},
+       [&] { return encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok(); }},
       {"FIXED.DAT", rows_in_order({0, 17}, 16), 2,
        [&] { return encode::write_strip_dat(surface, machine->dos, dos_path("FIXED.DAT")).ok(); }},
   };
@@ -279,7 +280,7 @@ TEST_F(WriterFailure, AMissingFolderIsReportedAndCreatesNothing) {
   const encode::WriteResult results[] = {
       encode::write_screen_dat(surface, machine->dos, path, 2),
       encode::write_strip_dat(surface, machine->dos, path),
-      encode::write_moving_strip(surface, machine->dos, path, 5),
+      encode::reference::write_moving_strip(surface, machine->dos, path, 5),
   };
   for (const auto& result : results) {
     EXPECT_FALSE(result.ok());
@@ -316,7 +317,7 @@ TEST_F(WriterFailure, AFailedFlushOrCloseIsReported) {
   encode_test::write_file(folder / "MENU.DAT", Bytes(32000, 0x55));
   machine->dos.set_faults({.fail_close = true, .close_errno = EIO});
   const encode::WriteResult screen = encode::write_screen_dat(surface, machine->dos, dos_path("MENU.DAT"), 2);
-  const encode::WriteResult moving = encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
+  const encode::WriteResult moving = encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
   machine->dos.set_faults({});
   EXPECT_FALSE(screen.ok());
   EXPECT_FALSE(moving.ok());
@@ -325,9 +326,9 @@ TEST_F(WriterFailure, AFailedFlushOrCloseIsReported) {
 
 TEST_F(WriterFailure, DiskFullWhileAppendingKeepsEarlierBlocks) {
   paint(colours_one_to_eight);
-  ASSERT_TRUE(encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
+  ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
   machine->dos.set_faults({.fail_write_number = 1, .write_errno = ENOSPC});
-  const encode::WriteResult result = encode::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
+  const encode::WriteResult result = encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.error, platform::dos::disk_full);
   const Bytes file = encode_test::read_file(folder / "MOVING.DAT");

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace encode {
+namespace encode::reference {
 
 // A bit text of at most eight characters, held without the heap.
 struct BitText {
@@ -37,4 +37,4 @@ int bit_text_value(std::string_view text);
 // longer than one character matches nothing, and `text` comes back unchanged.
 std::string remove_char(std::string_view text, std::string_view character);
 
-}  // namespace encode
+}  // namespace encode::reference

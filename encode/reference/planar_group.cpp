@@ -1,8 +1,8 @@
-#include "encode/planar_group.h"
+#include "encode/reference/planar_group.h"
 
-#include "encode/bit_text.h"
+#include "encode/reference/bit_text.h"
 
-namespace encode {
+namespace encode::reference {
 
 PlaneBytes pack_group(const PixelGroup& colours) {
   // plane_text[p] joins character 4 - p of the eight bit texts: character 4
@@ -19,4 +19,4 @@ PlaneBytes pack_group(const PixelGroup& colours) {
   return planes;
 }
 
-}  // namespace encode
+}  // namespace encode::reference

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace encode {
+namespace encode::reference {
 
 using PixelGroup = std::array<float, 8>;    // colour numbers, leftmost pixel first
 using PlaneBytes = std::array<uint8_t, 4>;  // plane 0 (bit value 1) .. plane 3 (bit value 8)
@@ -13,4 +13,4 @@ using PlaneBytes = std::array<uint8_t, 4>;  // plane 0 (bit value 1) .. plane 3 
 // 0..3 of a colour count: 17 packs like 1, 255 like 15.
 PlaneBytes pack_group(const PixelGroup& colours);
 
-}  // namespace encode
+}  // namespace encode::reference

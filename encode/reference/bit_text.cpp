@@ -1,8 +1,8 @@
-#include "encode/bit_text.h"
+#include "encode/reference/bit_text.h"
 
 #include "encode/nearest_integer.h"
 
-namespace encode {
+namespace encode::reference {
 namespace {
 
 // Copies `text` to `out` without the pieces equal to `character`; gives the count copied.
@@ -73,4 +73,4 @@ std::string remove_char(std::string_view text, std::string_view character) {
   return result;
 }
 
-}  // namespace encode
+}  // namespace encode::reference
