@@ -28,14 +28,33 @@ constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies p
 //   than one colour, and its length - 1 (bits 16..27: 0..4,092, for 4096 - 4 + 1
 //   pixels at most with the smallest code size). The clear and end codes hold
 //   `no_string`, which no length test lets through.
-// - `tail`: the pixels past the string's last whole group of 8 counted from
-//   its start (1 to 8 of them), in row order, zeros after them.
+// - `tail`: the string's last 1 to 8 pixels: those past its last whole group
+//   of 8 counted from its start, or that group itself when the length is a
+//   multiple of 8; in row order, zeros after them.
 // - `link`: for strings of more than 8 pixels, the code whose string is this
 //   one without its tail. Its own length is a multiple of 8, so every step
 //   down the links writes 8 whole pixels.
 // Codes from the next free one on are never looked up (they are refused or,
 // for the next free code itself, made first), so a new table needs no clear.
 // One decode at a time uses them, like the rest of the library's own state.
+//
+// A string of 19 pixels p0..p18 with code C, where C16 and C8 are codes of
+// its first 16 and first 8 pixels (an entry is an older code's string and
+// one pixel, so every prefix has a code). Each info also holds p0, and the
+// mixed bit when its string has more than one colour.
+//
+//   code  length - 1  tail (bytes 0..7)                link
+//   C     18          p16 p17 p18 0   0   0   0   0    C16: C without its 3
+//   C16   15          p8  p9  p10 p11 p12 p13 p14 p15  C8: C16 without its 8
+//   C8    7           p0  p1  p2  p3  p4  p5  p6  p7   never followed
+//
+// write_string stores C's tail (18 & ~7) = 16 pixels on, then one tail 8
+// back for each link, so the zeros spill past the string's end:
+//
+//   out + 0          out + 8          out + 16
+//   | p0 ... p7      | p8 ... p15     | p16 p17 p18 0 0 0 0 0
+//     tail[C8]         tail[C16]        tail[C]
+//     3rd store        2nd store        1st store
 constexpr uint32_t mixed_bit = 1u << 8;  // set: more than one colour
 constexpr uint32_t length_shift = 16;
 constexpr uint32_t no_string = 0xFFFFFFFFu;
@@ -367,6 +386,12 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       // The entry for the next free code: the last string, then the first
       // pixel of this one. For the next free code itself that pixel is the
       // last string's own first one, and the entry is the code's own.
+      // A clear or end code makes one too (with pixel 0xFF, from no_string),
+      // which spares the common path a test, and it is harmless: after a
+      // clear code the table starts again at the first free code, so that
+      // entry lies at or past the next free one and is made anew before any
+      // code may look it up, and the width it may have grown starts again
+      // too; after the end code nothing more is read.
       if (code > next_free) [[unlikely]] return {GIF_BAD_CODE};
       const bool known = code < next_free;
       uint32_t info = known ? strings.info[code] : previous_info;
