@@ -1,6 +1,7 @@
 #pragma once
 // The caller-owned working memory of gif_decode: 1,972 paragraphs, 16-byte
-// aligned. The decoder clears and uses exactly the first 31,526 bytes.
+// aligned. The decoder clears the first 31,526 bytes and touches nothing past
+// them. Its LZW string tables are not in here but its own (lzw_decoder.cpp).
 #include <cstddef>
 #include <cstdint>
 

@@ -54,7 +54,10 @@ bool normalise_clip_window(DecoderControlBlock& control, int16_t left, int16_t t
   return control.clip_left <= control.clip_right && control.clip_top <= control.clip_bottom;
 }
 
-// Steps 7 to 10: the file is open; whatever happens here, it gets closed.
+// With the file open: fills the file buffer, reads the header up to the first
+// image descriptor (the global colour table with it), programs the palette,
+// then decodes the first image into the rows. Whatever happens here, the
+// caller closes the file.
 Status decode_open_file(DecodeContext& ctx) {
   Status status = fill_buffer(ctx);
   if (status.ok()) status = parse_header(ctx);

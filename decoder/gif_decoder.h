@@ -3,10 +3,12 @@
 // video memory, clipped to a window, in one of three display modes, and
 // programs the display palette from the file's global colour table.
 //
-// It allocates nothing: all its working memory is the caller's DecoderWorkspace.
-// It keeps a little state of its own (the last error code, the critical-error
-// handler it replaced, the critical-error code it recorded), so one decode may
-// run at a time.
+// It allocates nothing: its working memory is the caller's DecoderWorkspace,
+// apart from its LZW string tables, fixed tables of the library's own (56 KiB)
+// that hold each string in a form written 8 pixels a step. Besides them it
+// keeps a little state of its own (the last error code, the critical-error
+// handler it replaced, the critical-error code it recorded). Both are why one
+// decode may run at a time.
 #include <cstdint>
 
 #include "decoder/decoder_workspace.h"
@@ -63,7 +65,8 @@ int16_t gif_last_error();
 // - data that do not begin with a clear code are read as if they did (the
 //   first code is a root pixel and adds no table entry);
 // - no string can outgrow the 4,096-byte stack: every table entry's prefix
-//   is a smaller code, so chains are at most 4,092 pixels long;
+//   is a smaller code, so strings are at most 4,093 pixels long (a root and
+//   one more for each of the 4,092 entries of the smallest code size);
 // - in display mode 0 a row is cut after 80 whole bytes and a partial one
 //   (at most 654 pixels), which is all the staging rows hold;
 // - rows of a malformed file beyond the image keep going down (interlaced:

@@ -10,7 +10,12 @@
 namespace decoder {
 namespace {
 
-constexpr uint32_t table_size = 4096;  // codes 0..4095
+// Every code, and every count or limit of codes, in the code loop. A word
+// wide, as the tables' indexes are: 32- or 16-bit codes would be widened
+// again at their uses, for about 5% more instructions on photographs.
+using Code = std::size_t;
+
+constexpr Code table_size = 4096;  // codes 0..4095
 constexpr uint32_t max_width = 12;
 constexpr uint8_t min_code_size_low = 1;    // 0: one root, and the end code would be the first free one
 constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies past the table
@@ -23,21 +28,40 @@ constexpr uint8_t min_code_size_high = 11;  // above: the first free code lies p
 //   than one colour, and its length - 1 (bits 16..27: 0..4,092, for 4096 - 4 + 1
 //   pixels at most with the smallest code size). The clear and end codes hold
 //   `no_string`, which no length test lets through.
-// - `tail`: the pixels past the string's last whole group of 8 counted from
-//   its start (1 to 8 of them), in row order, zeros after them.
+// - `tail`: the string's last 1 to 8 pixels: those past its last whole group
+//   of 8 counted from its start, or that group itself when the length is a
+//   multiple of 8; in row order, zeros after them.
 // - `link`: for strings of more than 8 pixels, the code whose string is this
 //   one without its tail. Its own length is a multiple of 8, so every step
 //   down the links writes 8 whole pixels.
 // Codes from the next free one on are never looked up (they are refused or,
 // for the next free code itself, made first), so a new table needs no clear.
 // One decode at a time uses them, like the rest of the library's own state.
+//
+// A string of 19 pixels p0..p18 with code C, where C16 and C8 are codes of
+// its first 16 and first 8 pixels (an entry is an older code's string and
+// one pixel, so every prefix has a code). Each info also holds p0, and the
+// mixed bit when its string has more than one colour.
+//
+//   code  length - 1  tail (bytes 0..7)                link
+//   C     18          p16 p17 p18 0   0   0   0   0    C16: C without its 3
+//   C16   15          p8  p9  p10 p11 p12 p13 p14 p15  C8: C16 without its 8
+//   C8    7           p0  p1  p2  p3  p4  p5  p6  p7   never followed
+//
+// write_string stores C's tail (18 & ~7) = 16 pixels on, then one tail 8
+// back for each link, so the zeros spill past the string's end:
+//
+//   out + 0          out + 8          out + 16
+//   | p0 ... p7      | p8 ... p15     | p16 p17 p18 0 0 0 0 0
+//     tail[C8]         tail[C16]        tail[C]
+//     3rd store        2nd store        1st store
 constexpr uint32_t mixed_bit = 1u << 8;  // set: more than one colour
 constexpr uint32_t length_shift = 16;
 constexpr uint32_t no_string = 0xFFFFFFFFu;
 struct StringTables {
   uint64_t tail[table_size];
   uint32_t info[table_size];
-  uint16_t link[table_size];  // 0..4095
+  uint16_t link[table_size];  // codes 0..4095, kept in 16 bits to keep the table small
 };
 StringTables string_tables;
 
@@ -116,7 +140,7 @@ struct ByteSource {
 }
 
 // A tail's pixels, in row order.
-inline uint8_t* tail_bytes(StringTables& strings, std::size_t code) {
+inline uint8_t* tail_bytes(StringTables& strings, Code code) {
   return reinterpret_cast<uint8_t*>(strings.tail + code);
 }
 // Stores eight pixels loaded as they lie in memory.
@@ -125,7 +149,7 @@ inline void store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, si
 // Writes the string of `code`, of `length_m1` + 1 pixels, from `out` on: its
 // tail first, at the string's last whole group of 8, then 8 pixels for each
 // link down. Writes up to 7 bytes past the string.
-[[gnu::always_inline]] inline void write_string(const StringTables& strings, uint8_t* out, uint32_t code,
+[[gnu::always_inline]] inline void write_string(const StringTables& strings, uint8_t* out, Code code,
                                                 uint32_t length_m1) {
   uint8_t* group = out + (length_m1 & ~7u);
   store8(group, strings.tail[code]);
@@ -158,7 +182,7 @@ class StackPath {
 
   // Puts the string of `code`, whose entry `info` is made; true when the row
   // output said the decode may stop.
-  [[gnu::noinline]] bool put(RowCursor& row, uint32_t code, uint32_t info) {
+  [[gnu::noinline]] bool put(RowCursor& row, Code code, uint32_t info) {
     const uint32_t length_m1 = info >> length_shift;
     if (!(info & mixed_bit)) return fill(row, static_cast<uint8_t>(info), length_m1 + 1u);
     // Groups of 8 end at the stack's top: the last one may hold up to 7
@@ -230,14 +254,14 @@ class StackPath {
 Status run_codes(DecodeContext& ctx, SubBlock block) {
   const DecoderControlBlock& control = ctx.control();
   DecoderWorkspace& ws = ctx.workspace;
-  const uint32_t first_free = control.first_free_code;  // 4..2050
-  const uint32_t clear_code = first_free - 2;
-  const uint32_t end_code = first_free - 1;
+  const Code first_free = control.first_free_code;  // 4..2050
+  const Code clear_code = first_free - 2;
+  const Code end_code = first_free - 1;
   StringTables& strings = string_tables;
   StackPath stack_path(ctx);
 
-  for (uint32_t root = 0; root < clear_code; ++root) {
-    strings.info[root] = root;  // one pixel: length - 1 is 0
+  for (Code root = 0; root < clear_code; ++root) {
+    strings.info[root] = static_cast<uint32_t>(root);  // one pixel: length - 1 is 0
     strings.tail[root] = 0;
     tail_bytes(strings, root)[0] = static_cast<uint8_t>(root);
   }
@@ -270,10 +294,10 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     fast_room = static_cast<int32_t>(row.room) - spill_guard;
   };
 
-  uint32_t width = 0;    // 2..12
-  uint32_t mask = 0;     // 2^width - 1
-  uint32_t step_at = 0;  // 2^width - 1: the table step is simple while next_free is below this
-  std::size_t next_free = first_free;  // first_free..4096; 4096 = table full
+  uint32_t width = 0;  // 2..12
+  Code mask = 0;       // 2^width - 1
+  Code step_at = 0;    // 2^width - 1: the table step is simple while next_free is below this
+  Code next_free = first_free;  // first_free..4096; 4096 = table full
 
   // Tops `bits` up to at least `width` bits; false when the data ran out.
   // While 8 or more bytes of the sub-block remain, one 64-bit load takes 6 or
@@ -307,19 +331,19 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     }
   };
   // The entry of the next free code (below 4096): the previous string, then `pixel`.
-  auto add_entry = [&](std::size_t previous, uint32_t entry, uint32_t pixel) {
-    const std::size_t tail_length = (entry >> length_shift) & 7;  // pixels past the last group of 8, less 1
+  auto add_entry = [&](Code previous, uint32_t entry, uint32_t pixel) {
+    const uint32_t tail_length = (entry >> length_shift) & 7;  // pixels past the last group of 8, less 1
     const uint64_t kept = tail_length == 0 ? 0 : strings.tail[previous];  // none when a group starts
     strings.info[next_free] = entry;
     // One store: a tail stored in two parts (the kept bytes, then the
     // pixel) could not be loaded until both had landed, and the next free
     // code, which is often the very next one read, loads it at once.
-    const unsigned pixel_byte = std::endian::native == std::endian::little ? tail_length : 7 - tail_length;
+    const uint32_t pixel_byte = std::endian::native == std::endian::little ? tail_length : 7 - tail_length;
     strings.tail[next_free] = kept | uint64_t{pixel} << (8 * pixel_byte);
     strings.link[next_free] = static_cast<uint16_t>(tail_length == 0 ? previous : strings.link[previous]);
   };
 
-  std::size_t code = 0;
+  Code code = 0;
   for (;;) {
     // After a clear code, and at the start of the data: the table is empty,
     // so the code must be a root (or another clear code, or the end).
@@ -328,7 +352,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     next_free = first_free;
     do {
       if (bit_count < width && !refill()) return ran_out();
-      code = static_cast<uint32_t>(bits) & mask;
+      code = static_cast<Code>(bits) & mask;
       bits >>= width;
       bit_count -= width;
     } while (code == clear_code);
@@ -336,7 +360,7 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     if (code > clear_code) return {GIF_BAD_CODE};
     if (fast_room + spill_guard == 0) {
       RowCursor row = slow_row();
-      if (stack_path.put_last_pixel(row, code)) return status_ok;
+      if (stack_path.put_last_pixel(row, static_cast<uint32_t>(code))) return status_ok;
       take_row(row);
     } else {
       *row_write++ = static_cast<uint8_t>(code);
@@ -350,18 +374,24 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       mask = mask * 2 + 1;
     }
     step_at = mask;
-    std::size_t previous = code;                  // the last code, a string's
+    Code previous = code;                         // the last code, a string's
     uint32_t previous_info = strings.info[code];  // and its entry
 
     for (;;) {
       if (bit_count < width && !refill()) return ran_out();
-      code = bits & mask;
+      code = static_cast<Code>(bits) & mask;
       bits >>= width;
       bit_count -= width;
 
       // The entry for the next free code: the last string, then the first
       // pixel of this one. For the next free code itself that pixel is the
       // last string's own first one, and the entry is the code's own.
+      // A clear or end code makes one too (with pixel 0xFF, from no_string),
+      // which spares the common path a test, and it is harmless: after a
+      // clear code the table starts again at the first free code, so that
+      // entry lies at or past the next free one and is made anew before any
+      // code may look it up, and the width it may have grown starts again
+      // too; after the end code nothing more is read.
       if (code > next_free) [[unlikely]] return {GIF_BAD_CODE};
       const bool known = code < next_free;
       uint32_t info = known ? strings.info[code] : previous_info;

@@ -1,8 +1,11 @@
 #pragma once
-// The planar writers do their bit work on texts of "0" and "1", most
-// significant bit first: a colour number becomes a bit text, single
-// characters of eight bit texts are joined into one text per plane, and that
-// text becomes a byte again.
+// Bit texts: colour numbers as texts of "0" and "1", most significant bit
+// first. On this route a colour number becomes a bit text, single characters
+// of eight bit texts are joined into one text per plane, and that text
+// becomes a byte again (pack_group, planar_group.h). The planar writers do
+// not take it: they pack whole rows with word and vector operations
+// (pack_planar_row, planar_row.h). It is kept as the reference the tests
+// check that fast packing against.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
-// Packing eight neighbouring pixels into their four plane bytes: the step that
-// every planar writer repeats for each group of eight pixels it reads.
+// Packing eight neighbouring pixels into their four plane bytes through bit
+// texts, one group at a time: the literal form of what pack_planar_row does
+// for whole rows, kept for the tests to compare it with.
 #include <array>
 #include <cstdint>
 
