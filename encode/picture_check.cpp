@@ -4,12 +4,12 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "encode/number_counts.h"
 #include "encode/planar_layout.h"
+#include "encode/vector_path.h"
+#if QUARZINE_VECTOR_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace encode {
 namespace {
@@ -20,7 +20,7 @@ static_assert(screen::width % run_block == 0);
 
 // True when the sixteen pixels from `pixels` on are all of one colour.
 bool block_is_one_colour(const uint8_t* pixels) {
-#if defined(__SSE2__)
+#if QUARZINE_VECTOR_SSE2
   // Each pixel against its right neighbour; the last one has none.
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
   const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));

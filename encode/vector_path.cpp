@@ -2,15 +2,17 @@
 
 #include <atomic>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUARZINE_VECTOR_AVX2
 #include <cpuid.h>
 #endif
 
 namespace encode {
 namespace {
 
+constexpr VectorPath widest_first[] = {VectorPath::avx2, VectorPath::sse2, VectorPath::words};
+
 bool processor_has_avx2() {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUARZINE_VECTOR_AVX2
   unsigned a = 0;
   unsigned b = 0;
   unsigned c = 0;
@@ -44,22 +46,32 @@ bool has_avx2() {
 }  // namespace
 
 bool vector_path_available(VectorPath path) {
-  switch (path) {
-    case VectorPath::avx2: return has_avx2();
-    case VectorPath::sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case VectorPath::words: return true;
+  if (!vector_path_built(path)) return false;
+  return path != VectorPath::avx2 || has_avx2();
+}
+
+std::vector<VectorPath> available_vector_paths() {
+  std::vector<VectorPath> paths;
+  for (const VectorPath path : widest_first) {
+    if (vector_path_available(path)) paths.push_back(path);
   }
-  return false;
+  return paths;
 }
 
 VectorPath widest_vector_path() {
-  if (has_avx2()) return VectorPath::avx2;
-  return vector_path_available(VectorPath::sse2) ? VectorPath::sse2 : VectorPath::words;
+  for (const VectorPath path : widest_first) {
+    if (vector_path_available(path)) return path;
+  }
+  return VectorPath::words;
+}
+
+const char* vector_path_name(VectorPath path) {
+  switch (path) {
+    case VectorPath::avx2: return "avx2";
+    case VectorPath::sse2: return "sse2";
+    case VectorPath::words: return "words";
+  }
+  return "words";
 }
 
 }  // namespace encode

@@ -160,8 +160,7 @@ TEST(NumberCounts, EveryPathGivesThePlainCountOfEachNumber) {
     }
     rows.push_back(row);
   }
-  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2, encode::VectorPath::words}) {
-    if (!encode::vector_path_available(path)) continue;
+  for (const encode::VectorPath path : encode::available_vector_paths()) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       encode::NumberCounts plain{};
       for (const uint8_t number : rows[r]) ++plain[number];
@@ -169,7 +168,7 @@ TEST(NumberCounts, EveryPathGivesThePlainCountOfEachNumber) {
       counts[200] = 5;  // counts add to what is there
       plain[200] += 5;
       encode::count_numbers(rows[r], counts, path);
-      ASSERT_EQ(counts, plain) << "path " << static_cast<int>(path) << " row " << r;
+      ASSERT_EQ(counts, plain) << "path " << encode::vector_path_name(path) << " row " << r;
     }
   }
   EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
