@@ -6,7 +6,8 @@
 //
 // This header is the one place that says which paths a build can have. A
 // file with vector code includes its intrinsics and builds each loop only
-// under the QUARZINE_VECTOR_* flags below.
+// under the QUARZINE_VECTOR_* flags below, and every loop takes its path from
+// a VectorPath value, so the word path is built and run on every machine.
 #include <vector>
 
 // 1 when the build has the path's loops, else 0. AVX2 loops are built on
