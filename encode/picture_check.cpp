@@ -82,7 +82,7 @@ int PictureCheck::numbers_used() const {
 
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
                            const Target& target, bool strip_picture) {
-  return check_picture(surface, colours, size, target, strip_picture, widest_vector_path());
+  return check_picture(surface, colours, size, target, strip_picture, chosen_vector_path());
 }
 
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,

@@ -58,7 +58,7 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
                            const Target& target, bool strip_picture = false);
 
 // The same along a given path (one that vector_path_available allows); the
-// one above takes the widest.
+// one above takes chosen_vector_path().
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
                            const Target& target, bool strip_picture, VectorPath path);
 

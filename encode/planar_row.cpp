@@ -99,7 +99,7 @@ void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size
 }
 
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride) {
-  pack_planar_row(pixels, planes, plane_stride, widest_vector_path());
+  pack_planar_row(pixels, planes, plane_stride, chosen_vector_path());
 }
 
 }  // namespace encode

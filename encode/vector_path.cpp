@@ -1,6 +1,8 @@
 #include "encode/vector_path.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #if QUARZINE_VECTOR_AVX2
 #include <cpuid.h>
@@ -43,6 +45,10 @@ bool has_avx2() {
   return state == 1;
 }
 
+// The chosen path as its number, -1 until asked; as avx2_state, two threads
+// asking at once both find the same answer.
+std::atomic<int> chosen_state{-1};
+
 }  // namespace
 
 bool vector_path_available(VectorPath path) {
@@ -72,6 +78,24 @@ const char* vector_path_name(VectorPath path) {
     case VectorPath::words: return "words";
   }
   return "words";
+}
+
+VectorPath vector_path_for_setting(const char* setting) {
+  if (setting != nullptr) {
+    for (const VectorPath path : widest_first) {
+      if (std::strcmp(setting, vector_path_name(path)) == 0 && vector_path_available(path)) return path;
+    }
+  }
+  return widest_vector_path();
+}
+
+VectorPath chosen_vector_path() {
+  int state = chosen_state.load(std::memory_order_relaxed);
+  if (state < 0) {
+    state = static_cast<int>(vector_path_for_setting(std::getenv("QUARZINE_VECTOR_PATH")));
+    chosen_state.store(state, std::memory_order_relaxed);
+  }
+  return static_cast<VectorPath>(state);
 }
 
 }  // namespace encode

@@ -2,7 +2,8 @@
 // The ways the pixel loops of the writers and the picture check can go on
 // this machine: 32 bytes a step with AVX2, 16 with SSE2, or plain words.
 // Every way gives the same results; the programs take the widest one there
-// is, and the tests run each one there is.
+// is (unless QUARZINE_VECTOR_PATH names another, see chosen_vector_path), and
+// the tests run each one there is.
 //
 // This header is the one place that says which paths a build can have. A
 // file with vector code includes its intrinsics and builds each loop only
@@ -49,7 +50,19 @@ std::vector<VectorPath> available_vector_paths();
 // The first of available_vector_paths().
 VectorPath widest_vector_path();
 
-// "avx2", "sse2" or "words".
+// The path the writers and the picture check take: the one the environment
+// variable QUARZINE_VECTOR_PATH names ("words", "sse2" or "avx2", exactly so),
+// for tests and for telling a fault of one path from the others; read once,
+// at the first call. Unset, empty, an unknown word, or a path this machine
+// does not have: the widest available path, silently, since every path gives
+// the same results.
+VectorPath chosen_vector_path();
+
+// What chosen_vector_path gives for a setting of QUARZINE_VECTOR_PATH
+// (nullptr: not set).
+VectorPath vector_path_for_setting(const char* setting);
+
+// "avx2", "sse2" or "words", as QUARZINE_VECTOR_PATH names them.
 const char* vector_path_name(VectorPath path);
 
 }  // namespace encode
