@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// The 32-pixel path is built for AVX2 on its own and chosen while running.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUARZINE_COUNT_AVX2 1
+#include "encode/vector_path.h"
+#if QUARZINE_VECTOR_SSE2 || QUARZINE_VECTOR_AVX2
 #include <immintrin.h>
 #endif
 
@@ -20,24 +16,8 @@ void count_each(const uint8_t* pixels, int count, NumberCounts& counts) {
   for (int k = 0; k < count; ++k) ++counts[pixels[k]];
 }
 
-// Sixteen pixels at a time; eight at a time without SSE2.
-void count_by_blocks(const uint8_t* row, NumberCounts& counts, bool sse2) {
-#if defined(__SSE2__)
-  if (sse2) {
-    for (int x = 0; x < screen::width; x += 16) {
-      // Each pixel against its right neighbour; the last one has none.
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));
-      if ((_mm_movemask_epi8(equal) & 0x7FFF) == 0x7FFF) {
-        counts[row[x]] += 16;
-        continue;
-      }
-      count_each(row + x, 16, counts);
-    }
-    return;
-  }
-#endif
-  (void)sse2;
+// Eight pixels at a time, as one word.
+void count_by_8(const uint8_t* row, NumberCounts& counts) {
   for (int x = 0; x < screen::width; x += 8) {
     uint64_t group;
     std::memcpy(&group, row + x, sizeof group);
@@ -49,7 +29,23 @@ void count_by_blocks(const uint8_t* row, NumberCounts& counts, bool sse2) {
   }
 }
 
-#if defined(QUARZINE_COUNT_AVX2)
+#if QUARZINE_VECTOR_SSE2
+// Sixteen pixels at a time.
+void count_by_16(const uint8_t* row, NumberCounts& counts) {
+  for (int x = 0; x < screen::width; x += 16) {
+    // Each pixel against its right neighbour; the last one has none.
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));
+    if ((_mm_movemask_epi8(equal) & 0x7FFF) == 0x7FFF) {
+      counts[row[x]] += 16;
+      continue;
+    }
+    count_each(row + x, 16, counts);
+  }
+}
+#endif
+
+#if QUARZINE_VECTOR_AVX2
 // Bit k set when byte k of `block` is `number`.
 __attribute__((target("avx2"))) inline uint32_t equal_to(__m256i block, uint8_t number) {
   const __m256i same = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(number)));
@@ -95,13 +91,20 @@ __attribute__((target("avx2"))) void count_by_32(const uint8_t* row, NumberCount
 }  // namespace
 
 void count_numbers(std::span<const uint8_t, screen::width> row, NumberCounts& counts, VectorPath path) {
-#if defined(QUARZINE_COUNT_AVX2)
+#if QUARZINE_VECTOR_AVX2
   if (path == VectorPath::avx2) {
     count_by_32(row.data(), counts);
     return;
   }
 #endif
-  count_by_blocks(row.data(), counts, path != VectorPath::words);
+#if QUARZINE_VECTOR_SSE2
+  if (path != VectorPath::words) {
+    count_by_16(row.data(), counts);
+    return;
+  }
+#endif
+  (void)path;
+  count_by_8(row.data(), counts);
 }
 
 }  // namespace encode

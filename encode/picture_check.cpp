@@ -4,12 +4,12 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "encode/number_counts.h"
 #include "encode/planar_layout.h"
+#include "encode/vector_path.h"
+#if QUARZINE_VECTOR_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace encode {
 namespace {
@@ -18,20 +18,58 @@ namespace {
 constexpr int run_block = 16;
 static_assert(screen::width % run_block == 0);
 
-// True when the sixteen pixels from `pixels` on are all of one colour.
+// A row the writer reads, with where its first pixel lies in the picture.
+struct Segment {
+  int screen_y;
+  PixelAt origin;
+};
+
+// True when the sixteen pixels from `pixels` on are all of one colour. The
+// AVX2 path takes the SSE2 test: a block is only sixteen pixels.
+template <VectorPath path>
 bool block_is_one_colour(const uint8_t* pixels) {
-#if defined(__SSE2__)
-  // Each pixel against its right neighbour; the last one has none.
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));
-  return (_mm_movemask_epi8(equal) & 0x7FFF) == 0x7FFF;
-#else
+#if QUARZINE_VECTOR_SSE2
+  if constexpr (path != VectorPath::words) {
+    // Each pixel against its right neighbour; the last one has none.
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i equal = _mm_cmpeq_epi8(block, _mm_srli_si128(block, 1));
+    return (_mm_movemask_epi8(equal) & 0x7FFF) == 0x7FFF;
+  }
+#endif
   uint64_t left;
   uint64_t right;
   std::memcpy(&left, pixels, sizeof left);
   std::memcpy(&right, pixels + 8, sizeof right);
   return left == right && left == pixels[0] * 0x0101010101010101ull;
-#endif
+}
+
+// Calls found(number, segment, x, place in reading order) for the first pixel
+// of each of the `missing` numbers in use, looking only until all are found,
+// which is mostly early.
+template <VectorPath path, typename Found>
+void find_first_pixels(const screen::ScreenSurface& surface, std::span<const Segment> rows, int missing,
+                       const Found& found) {
+  std::array<bool, 256> seen{};
+  const auto see = [&](uint8_t number, const Segment& segment, int x, std::size_t order) {
+    seen[number] = true;
+    --missing;
+    found(number, segment, x, order);
+  };
+  std::size_t order = 0;
+  for (const Segment& segment : rows) {
+    const uint8_t* row = surface.row(segment.screen_y).data();
+    for (int x = 0; x < screen::width && missing > 0; x += run_block) {
+      if (block_is_one_colour<path>(row + x)) {
+        if (!seen[row[x]]) see(row[x], segment, x, order + static_cast<std::size_t>(x));
+        continue;
+      }
+      for (int k = x; k < x + run_block; ++k) {
+        if (!seen[row[k]]) see(row[k], segment, k, order + static_cast<std::size_t>(k));
+      }
+    }
+    if (missing == 0) break;
+    order += screen::width;
+  }
 }
 
 }  // namespace
@@ -44,6 +82,11 @@ int PictureCheck::numbers_used() const {
 
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
                            const Target& target, bool strip_picture) {
+  return check_picture(surface, colours, size, target, strip_picture, chosen_vector_path());
+}
+
+PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
+                           const Target& target, bool strip_picture, VectorPath path) {
   PictureCheck check;
   check.size = size;
   check.target_size = screen_picture_size;
@@ -52,13 +95,8 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
   }
   check.size_fits = size == check.target_size;
 
-  // The rows the writer reads, in its order, each with where its first pixel
-  // lies in the picture: the screen's 200 rows, or FIXED.DAT's 16 rows of
-  // two bands.
-  struct Segment {
-    int screen_y;
-    PixelAt origin;
-  };
+  // The rows the writer reads, in its order: the screen's 200 rows, or
+  // FIXED.DAT's 16 rows of two bands.
   std::array<Segment, screen::height> segments;  // the first `segment_count` are used
   std::size_t segment_count = 0;
   if (target.layout == TargetLayout::strip) {
@@ -74,34 +112,19 @@ PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColour
 
   // A count per number, row by row, mostly a block of one colour at a time.
   NumberCounts counts{};
-  const VectorPath path = widest_vector_path();
   for (const Segment& segment : rows) count_numbers(surface.row(segment.screen_y), counts, path);
-  // Then the first pixel of each number in reading order, looked for only
-  // until every number in use is found, which is mostly early.
+  // Then the first pixel of each number in reading order.
   int missing = 0;
   for (const long count : counts) missing += count > 0 ? 1 : 0;
-  std::array<bool, 256> found{};
   std::array<std::size_t, 256> first_order{};  // position in reading order
-  const auto find = [&](uint8_t number, const Segment& segment, std::size_t order, int x) {
-    found[number] = true;
-    --missing;
+  const auto found = [&](uint8_t number, const Segment& segment, int x, std::size_t order) {
     check.uses[number].first = {segment.origin.x + x, segment.origin.y};
-    first_order[number] = order + static_cast<std::size_t>(x);
+    first_order[number] = order;
   };
-  std::size_t order = 0;
-  for (const Segment& segment : rows) {
-    const uint8_t* row = surface.row(segment.screen_y).data();
-    for (int x = 0; x < screen::width && missing > 0; x += run_block) {
-      if (block_is_one_colour(row + x)) {
-        if (!found[row[x]]) find(row[x], segment, order, x);
-        continue;
-      }
-      for (int k = x; k < x + run_block; ++k) {
-        if (!found[row[k]]) find(row[k], segment, order, k);
-      }
-    }
-    if (missing == 0) break;
-    order += screen::width;
+  if (path == VectorPath::words) {
+    find_first_pixels<VectorPath::words>(surface, rows, missing, found);
+  } else {
+    find_first_pixels<VectorPath::sse2>(surface, rows, missing, found);
   }
   std::size_t first_above = SIZE_MAX;
   for (int n = 0; n < 256; ++n) {

@@ -11,6 +11,7 @@
 
 #include "encode/colour_text.h"
 #include "encode/targets.h"
+#include "encode/vector_path.h"
 #include "screen/screen_surface.h"
 
 namespace encode {
@@ -55,6 +56,11 @@ struct PictureCheck {
 // so positions are given in strip coordinates.
 PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
                            const Target& target, bool strip_picture = false);
+
+// The same along a given path (one that vector_path_available allows); the
+// one above takes chosen_vector_path().
+PictureCheck check_picture(const screen::ScreenSurface& surface, const DacColours& colours, PictureSize size,
+                           const Target& target, bool strip_picture, VectorPath path);
 
 // The lines pixbake and tarvo print after their closing title, one for each
 // kind of finding: "Warning: colour 3 of 'CARD.GIF' is #FF5555, the target's

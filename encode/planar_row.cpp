@@ -3,12 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// The 32-pixel path is built for AVX2 on its own and chosen while running.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUARZINE_PACK_AVX2 1
+#include "encode/vector_path.h"
+#if QUARZINE_VECTOR_SSE2 || QUARZINE_VECTOR_AVX2
 #include <immintrin.h>
 #endif
 
@@ -42,7 +38,7 @@ void pack_one_group(const uint8_t* pixels, uint8_t* planes, std::size_t plane_st
   for (int p = 0; p < 4; ++p) planes[static_cast<std::size_t>(p) * plane_stride] = gather_plane(group, p);
 }
 
-#if defined(__SSE2__)
+#if QUARZINE_VECTOR_SSE2
 // Sixteen pixels, two groups: with each group's bytes in reverse order, the
 // sign bit of byte i is pixel 7 - i of its group, so one movemask per plane
 // (after moving bit p up to bit 7) yields both of its plane bytes.
@@ -62,7 +58,7 @@ void pack_two_groups(const uint8_t* pixels, uint8_t* planes, std::size_t plane_s
 }
 #endif
 
-#if defined(QUARZINE_PACK_AVX2)
+#if QUARZINE_VECTOR_AVX2
 // Thirty-two pixels, four groups, as pack_two_groups does sixteen: one byte
 // shuffle reverses each group, and each plane's movemask is its four bytes.
 // Returns the groups packed; the caller packs the rest.
@@ -90,19 +86,20 @@ __attribute__((target("avx2"))) std::size_t pack_groups_by_four(const uint8_t* p
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, VectorPath path) {
   const std::size_t groups = pixels.size() / 8;
   std::size_t g = 0;
-#if defined(QUARZINE_PACK_AVX2)
+#if QUARZINE_VECTOR_AVX2
   if (path == VectorPath::avx2) g = pack_groups_by_four(pixels.data(), groups, planes, plane_stride);
 #endif
-#if defined(__SSE2__)
+#if QUARZINE_VECTOR_SSE2
   if (path != VectorPath::words) {
     for (; g + 2 <= groups; g += 2) pack_two_groups(pixels.data() + 8 * g, planes + g, plane_stride);
   }
 #endif
+  (void)path;
   for (; g < groups; ++g) pack_one_group(pixels.data() + 8 * g, planes + g, plane_stride);
 }
 
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride) {
-  pack_planar_row(pixels, planes, plane_stride, widest_vector_path());
+  pack_planar_row(pixels, planes, plane_stride, chosen_vector_path());
 }
 
 }  // namespace encode

@@ -16,8 +16,8 @@ namespace encode {
 // 8g..8g+7, pixel 8g in bit 7. Only bits 0..3 of a colour count.
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride);
 
-// The same along a given path (one that vector_path_available allows);
-// pack_planar_row takes the widest.
+// The same along a given path (one that vector_path_available allows); the
+// one above takes chosen_vector_path().
 void pack_planar_row(std::span<const uint8_t> pixels, uint8_t* planes, std::size_t plane_stride, VectorPath path);
 
 }  // namespace encode

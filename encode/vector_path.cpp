@@ -1,16 +1,20 @@
 #include "encode/vector_path.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUARZINE_VECTOR_AVX2
 #include <cpuid.h>
 #endif
 
 namespace encode {
 namespace {
 
+constexpr VectorPath widest_first[] = {VectorPath::avx2, VectorPath::sse2, VectorPath::words};
+
 bool processor_has_avx2() {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if QUARZINE_VECTOR_AVX2
   unsigned a = 0;
   unsigned b = 0;
   unsigned c = 0;
@@ -41,25 +45,57 @@ bool has_avx2() {
   return state == 1;
 }
 
+// The chosen path as its number, -1 until asked; as avx2_state, two threads
+// asking at once both find the same answer.
+std::atomic<int> chosen_state{-1};
+
 }  // namespace
 
 bool vector_path_available(VectorPath path) {
-  switch (path) {
-    case VectorPath::avx2: return has_avx2();
-    case VectorPath::sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case VectorPath::words: return true;
+  if (!vector_path_built(path)) return false;
+  return path != VectorPath::avx2 || has_avx2();
+}
+
+std::vector<VectorPath> available_vector_paths() {
+  std::vector<VectorPath> paths;
+  for (const VectorPath path : widest_first) {
+    if (vector_path_available(path)) paths.push_back(path);
   }
-  return false;
+  return paths;
 }
 
 VectorPath widest_vector_path() {
-  if (has_avx2()) return VectorPath::avx2;
-  return vector_path_available(VectorPath::sse2) ? VectorPath::sse2 : VectorPath::words;
+  for (const VectorPath path : widest_first) {
+    if (vector_path_available(path)) return path;
+  }
+  return VectorPath::words;
+}
+
+const char* vector_path_name(VectorPath path) {
+  switch (path) {
+    case VectorPath::avx2: return "avx2";
+    case VectorPath::sse2: return "sse2";
+    case VectorPath::words: return "words";
+  }
+  return "words";
+}
+
+VectorPath vector_path_for_setting(const char* setting) {
+  if (setting != nullptr) {
+    for (const VectorPath path : widest_first) {
+      if (std::strcmp(setting, vector_path_name(path)) == 0 && vector_path_available(path)) return path;
+    }
+  }
+  return widest_vector_path();
+}
+
+VectorPath chosen_vector_path() {
+  int state = chosen_state.load(std::memory_order_relaxed);
+  if (state < 0) {
+    state = static_cast<int>(vector_path_for_setting(std::getenv("QUARZINE_VECTOR_PATH")));
+    chosen_state.store(state, std::memory_order_relaxed);
+  }
+  return static_cast<VectorPath>(state);
 }
 
 }  // namespace encode

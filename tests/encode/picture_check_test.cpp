@@ -160,8 +160,7 @@ TEST(NumberCounts, EveryPathGivesThePlainCountOfEachNumber) {
     }
     rows.push_back(row);
   }
-  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2, encode::VectorPath::words}) {
-    if (!encode::vector_path_available(path)) continue;
+  for (const encode::VectorPath path : encode::available_vector_paths()) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       encode::NumberCounts plain{};
       for (const uint8_t number : rows[r]) ++plain[number];
@@ -169,7 +168,7 @@ TEST(NumberCounts, EveryPathGivesThePlainCountOfEachNumber) {
       counts[200] = 5;  // counts add to what is there
       plain[200] += 5;
       encode::count_numbers(rows[r], counts, path);
-      ASSERT_EQ(counts, plain) << "path " << static_cast<int>(path) << " row " << r;
+      ASSERT_EQ(counts, plain) << "path " << encode::vector_path_name(path) << " row " << r;
     }
   }
   EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
@@ -228,16 +227,47 @@ TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {
     for (const auto& [name, strip_picture] : {std::pair{"MENU.DAT", false}, {"FIXED.DAT", false}, {"FIXED.DAT", true}}) {
       const bool strip = std::string_view(name) == "FIXED.DAT";
       const encode::PictureCheck plain = plain_check(surface, strip, strip_picture);
-      const encode::PictureCheck check = encode::check_picture(surface, colours, {320, 200}, target(name), strip_picture);
-      for (std::size_t n = 0; n < 256; ++n) {
-        ASSERT_EQ(check.uses[n].count, plain.uses[n].count) << "round " << round << " " << name << " number " << n;
-        if (plain.uses[n].count > 0) {
-          ASSERT_EQ(check.uses[n].first, plain.uses[n].first) << "round " << round << " " << name << " number " << n;
-        }
+      // As the programs check it, then along each path this machine has.
+      std::vector<std::pair<std::string, encode::PictureCheck>> checks{
+          {"chosen", encode::check_picture(surface, colours, {320, 200}, target(name), strip_picture)}};
+      for (const encode::VectorPath path : encode::available_vector_paths()) {
+        checks.emplace_back(encode::vector_path_name(path),
+                            encode::check_picture(surface, colours, {320, 200}, target(name), strip_picture, path));
       }
-      EXPECT_EQ(check.above_15, plain.above_15) << round << " " << name;
-      EXPECT_EQ(check.first_above_15, plain.first_above_15) << round << " " << name;
-      EXPECT_EQ(check.first_above_15_number, plain.first_above_15_number) << round << " " << name;
+      for (const auto& [path, check] : checks) {
+        SCOPED_TRACE("path " + path);
+        for (std::size_t n = 0; n < 256; ++n) {
+          ASSERT_EQ(check.uses[n].count, plain.uses[n].count) << "round " << round << " " << name << " number " << n;
+          if (plain.uses[n].count > 0) {
+            ASSERT_EQ(check.uses[n].first, plain.uses[n].first) << "round " << round << " " << name << " number " << n;
+          }
+        }
+        EXPECT_EQ(check.above_15, plain.above_15) << round << " " << name;
+        EXPECT_EQ(check.first_above_15, plain.first_above_15) << round << " " << name;
+        EXPECT_EQ(check.first_above_15_number, plain.first_above_15_number) << round << " " << name;
+      }
+    }
+  }
+}
+
+// The block test of the first-pixel search, on every path: a picture of one
+// colour but for one pixel at each place of two 16-pixel blocks, the blocks
+// before it one colour, the block it is in not, and a last pixel above 15
+// that only a search going on past that block finds.
+TEST_F(Check, EveryPathFindsAPixelAtEachPlaceOfABlock) {
+  const encode::DacColours colours = encode::target_colours(3);
+  for (int place = 0; place < 32; ++place) {
+    for (int y = 0; y < 200; ++y) surface.draw_line(0, 319, y, 5);
+    surface.set_pixel(16 + place, 3, 9);
+    surface.set_pixel(319, 199, 200);
+    for (const encode::VectorPath path : encode::available_vector_paths()) {
+      const encode::PictureCheck check =
+          encode::check_picture(surface, colours, {320, 200}, target("MENU.DAT"), false, path);
+      EXPECT_EQ(check.uses[9].first, (encode::PixelAt{16 + place, 3}))
+          << "path " << encode::vector_path_name(path) << " place " << place;
+      EXPECT_EQ(check.uses[5].first, (encode::PixelAt{0, 0})) << encode::vector_path_name(path);
+      EXPECT_EQ(check.first_above_15, (encode::PixelAt{319, 199})) << encode::vector_path_name(path);
+      EXPECT_EQ(check.uses[9].count, 1);
     }
   }
 }

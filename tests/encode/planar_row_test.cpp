@@ -27,24 +27,14 @@ std::vector<uint8_t> bit_text_planes(const std::vector<uint8_t>& pixels, std::si
   return planes;
 }
 
-// Each way of packing this machine has, the one the writers take first.
-std::vector<encode::VectorPath> paths() {
-  std::vector<encode::VectorPath> available;
-  for (const encode::VectorPath path : {encode::VectorPath::avx2, encode::VectorPath::sse2,
-                                         encode::VectorPath::words}) {
-    if (encode::vector_path_available(path)) available.push_back(path);
-  }
-  return available;
-}
-
 std::vector<uint8_t> fast_planes(const std::vector<uint8_t>& pixels, std::size_t plane_stride) {
   std::vector<uint8_t> planes(4 * plane_stride, 0xA5);
   encode::pack_planar_row(pixels, planes.data(), plane_stride);
-  // Every other path gives the very same bytes.
-  for (const encode::VectorPath path : paths()) {
+  // Every path this machine has gives the very same bytes.
+  for (const encode::VectorPath path : encode::available_vector_paths()) {
     std::vector<uint8_t> other(4 * plane_stride, 0xA5);
     encode::pack_planar_row(pixels, other.data(), plane_stride, path);
-    EXPECT_EQ(other, planes) << "path " << static_cast<int>(path) << ", " << pixels.size() << " pixels";
+    EXPECT_EQ(other, planes) << "path " << encode::vector_path_name(path) << ", " << pixels.size() << " pixels";
   }
   return planes;
 }
