@@ -1,5 +1,7 @@
 # Quick start: `make run` (build and start pixbake in examples/) and `make test`.
 # Both install what is missing on a Debian 12 machine first.
+# Warnings are errors in every build (CMAKE_FLAGS=-DQUARZINE_WERROR=OFF lets
+# them pass).
 
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
@@ -9,10 +11,6 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS?=
 FUZZ_SECONDS ?= 60
-
-ifeq ($(CI),true)
-  CMAKE_FLAGS += -DQUARZINE_WERROR=ON
-endif
 
 BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
                  libgif-dev libstb-dev libedit-dev libchafa-dev \
