@@ -1,7 +1,10 @@
 # Quick start: `make run` (build and start pixbake in examples/) and `make test`.
 # Both install what is missing on a Debian 12 machine first.
 # Warnings are errors in every build (CMAKE_FLAGS=-DQUARZINE_WERROR=OFF lets
-# them pass).
+# them pass). The programs land in $(BUILD)/bin/, the test programs in
+# $(BUILD)/tests/. Compiles go through ccache when it is installed; it is
+# optional (apt-get install ccache), and a clone in another folder shares its
+# cache.
 
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
