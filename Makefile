@@ -1,5 +1,10 @@
 # Quick start: `make run` (build and start pixbake in examples/) and `make test`.
 # Both install what is missing on a Debian 12 machine first.
+# Warnings are errors in every build (CMAKE_FLAGS=-DQUARZINE_WERROR=OFF lets
+# them pass). The programs land in $(BUILD)/bin/, the test programs in
+# $(BUILD)/tests/. Compiles go through ccache when it is installed; it is
+# optional (apt-get install ccache), and a clone in another folder shares its
+# cache.
 
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
@@ -9,10 +14,6 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS?=
 FUZZ_SECONDS ?= 60
-
-ifeq ($(CI),true)
-  CMAKE_FLAGS += -DQUARZINE_WERROR=ON
-endif
 
 BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
                  libgif-dev libstb-dev libedit-dev libchafa-dev \

@@ -17,7 +17,11 @@ namespace {
 std::string list_numbers(const std::array<bool, 256>& used) {
   std::string text;
   for (std::size_t n = 0; n < used.size(); ++n) {
-    if (used[n]) text += (text.empty() ? "" : " ") + std::to_string(n);
+    if (!used[n]) continue;
+    // Appended in two steps: GCC 12 reads "..." + std::string as an insert
+    // that might overflow and warns (a false positive) in optimised builds.
+    if (!text.empty()) text += ' ';
+    text += std::to_string(n);
   }
   return text.empty() ? "none" : text;
 }

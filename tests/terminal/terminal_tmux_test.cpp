@@ -15,7 +15,8 @@ namespace {
 using test_support::TmuxSession;
 namespace fs = std::filesystem;
 
-const std::string bin = QUARZINE_BIN_DIR;
+// The probes are test programs: they sit with the tests, not in bin/.
+const std::string bin = QUARZINE_TEST_BIN_DIR;
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
