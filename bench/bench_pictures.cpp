@@ -1,13 +1,13 @@
 #include "bench/bench_pictures.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "encode/gif_writer.h"
 
 namespace {
 
@@ -247,41 +247,17 @@ bool write_gif(const BenchPicture& picture, const std::string& path, std::string
     if (failure) error = "cannot copy " + picture.source + " to " + path + ": " + failure.message();
     return !failure;
   }
-  int status = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &status);
-  if (!gif) {
-    error = std::string("cannot create ") + path + ": " + GifErrorString(status);
-    return false;
-  }
-  std::vector<GifColorType> colours(picture.colours);
-  for (int i = 0; i < picture.colours; ++i) {
+  std::vector<encode::GifColour> colours(static_cast<std::size_t>(picture.colours));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
     colours[i] = {picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
   }
-  ColorMapObject* map = GifMakeMapObject(picture.colours, colours.data());
-  bool ok = map && EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK &&
-            EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, picture.interlaced, nullptr) == GIF_OK;
-  // An interlaced image is written in pass order: giflib takes rows as given.
-  std::vector<int> rows;
-  if (picture.interlaced) {
-    static constexpr int start[4] = {0, 4, 2, 1};
-    static constexpr int step[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-      for (int y = start[pass]; y < picture.height; y += step[pass]) rows.push_back(y);
-    }
-  } else {
-    for (int y = 0; y < picture.height; ++y) rows.push_back(y);
-  }
-  std::vector<GifPixelType> line(picture.width);
-  for (int y : rows) {
-    if (!ok) break;
-    std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width, picture.width, line.begin());
-    ok = EGifPutLine(gif, line.data(), picture.width) == GIF_OK;
-  }
-  if (!ok) error = std::string("giflib could not write ") + path + ": " + GifErrorString(gif->Error);
-  GifFreeMapObject(map);
-  if (EGifCloseFile(gif, &status) != GIF_OK && ok) {
-    error = std::string("giflib could not finish ") + path + ": " + GifErrorString(status);
-    ok = false;
-  }
-  return ok;
+  // The palettes are 8-bit, as the header says.
+  const std::string failure = encode::write_gif_file(path, {.width = picture.width,
+                                                            .height = picture.height,
+                                                            .pixels = picture.pixels,
+                                                            .colours = colours,
+                                                            .interlaced = picture.interlaced,
+                                                            .colour_resolution = 8});
+  if (!failure.empty()) error = "cannot write " + path + ": " + failure;
+  return failure.empty();
 }

@@ -1,5 +1,7 @@
 #include "encode/targets.h"
 
+#include "platform/ascii.h"
+
 namespace encode {
 
 std::optional<Target> find_target(std::string_view upper_name) {
@@ -12,11 +14,7 @@ std::optional<Target> find_target(std::string_view upper_name) {
 std::optional<Target> target_of_file_name(std::string_view file_name) {
   const std::size_t slash = file_name.find_last_of("/\\");
   if (slash != std::string_view::npos) file_name.remove_prefix(slash + 1);
-  std::string upper(file_name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return find_target(upper);
+  return find_target(platform::ascii_upper(file_name));
 }
 
 }  // namespace encode

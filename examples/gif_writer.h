@@ -1,6 +1,6 @@
 #pragma once
-// Writes an indexed picture as a GIF file through giflib, for the sample
-// pictures and the test fixtures.
+// Writes an indexed picture as a GIF file (through encode's giflib writer),
+// for the sample pictures and the test fixtures.
 #include <cstdint>
 #include <string>
 #include <vector>

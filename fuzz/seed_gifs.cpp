@@ -1,7 +1,8 @@
 #include "fuzz/seed_gifs.h"
 
 #include <algorithm>
-#include <unordered_map>
+
+#include "gif_builder.h"
 
 namespace {
 
@@ -10,66 +11,16 @@ void put_word(std::vector<uint8_t>& out, int value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-// Codes packed least significant bit first.
-class BitPacker {
- public:
-  void put(unsigned code, int width) {
-    bits_ |= static_cast<uint32_t>(code) << count_;
-    count_ += width;
-    while (count_ >= 8) {
-      bytes_.push_back(static_cast<uint8_t>(bits_));
-      bits_ >>= 8;
-      count_ -= 8;
-    }
-  }
-  std::vector<uint8_t> finish() {
-    if (count_ > 0) bytes_.push_back(static_cast<uint8_t>(bits_));
-    return bytes_;
-  }
-
- private:
-  uint32_t bits_ = 0;
-  int count_ = 0;  // 0..7 between calls
-  std::vector<uint8_t> bytes_;
-};
-
-// LZW as giflib writes it: the width grows after the code that fills the
-// current width's range, a clear code (if asked) when the table is full.
+// The seed's pixels as LZW codes, numbers above the code size masked as
+// giflib masks them; the clear code for a full table right after the code
+// that fills it.
 std::vector<uint8_t> lzw_encode(const SeedGif& gif) {
-  const unsigned clear = 1u << gif.min_code_size;
-  const unsigned end = clear + 1;
-  BitPacker out;
-  std::unordered_map<uint32_t, uint16_t> table;
-  unsigned next = clear + 2;  // clear + 2..4096
-  int width = gif.min_code_size + 1;
-  if (gif.clear_first) out.put(clear, width);
-  auto emit = [&](unsigned code) {
-    out.put(code, width);
-    if (next >= (1u << width) && width < 12) ++width;
-  };
-  if (!gif.pixels.empty()) {
-    unsigned prefix = gif.pixels[0] & (clear - 1);
-    for (std::size_t i = 1; i < gif.pixels.size(); ++i) {
-      const unsigned pixel = gif.pixels[i] & (clear - 1);
-      const uint32_t key = prefix << 8 | pixel;
-      if (auto found = table.find(key); found != table.end()) {
-        prefix = found->second;
-        continue;
-      }
-      emit(prefix);
-      if (next < 4096) table.emplace(key, static_cast<uint16_t>(next++));
-      if (next == 4096 && gif.clear_when_full) {
-        out.put(clear, width);
-        table.clear();
-        next = clear + 2;
-        width = gif.min_code_size + 1;
-      }
-      prefix = pixel;
-    }
-    emit(prefix);
-  }
-  out.put(end, width);
-  return out.finish();
+  std::vector<uint8_t> pixels = gif.pixels;
+  for (uint8_t& pixel : pixels) pixel &= static_cast<uint8_t>((1u << gif.min_code_size) - 1);
+  gif_test::LzwOptions options;
+  options.clear_first = gif.clear_first;
+  options.full_table = gif.clear_when_full ? gif_test::FullTable::clear_at_once : gif_test::FullTable::stays_full;
+  return gif_test::lzw_encode(pixels, static_cast<unsigned>(gif.min_code_size), options);
 }
 
 void put_image(std::vector<uint8_t>& out, const SeedGif& gif) {
@@ -84,15 +35,9 @@ void put_image(std::vector<uint8_t>& out, const SeedGif& gif) {
     for (int i = 0; i < 3 << (gif.size_field + 1); ++i) out.push_back(static_cast<uint8_t>(i * 7));
   }
   out.push_back(static_cast<uint8_t>(gif.min_code_size));
-  const std::vector<uint8_t> data = lzw_encode(gif);
-  const std::size_t step = static_cast<std::size_t>(std::clamp(gif.sub_block, 1, 255));
-  for (std::size_t at = 0; at < data.size(); at += step) {
-    const std::size_t count = std::min(step, data.size() - at);
-    out.push_back(static_cast<uint8_t>(count));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-               data.begin() + static_cast<std::ptrdiff_t>(at + count));
-  }
-  out.push_back(0);
+  const std::vector<uint8_t> data =
+      gif_test::sub_blocks(lzw_encode(gif), static_cast<std::size_t>(std::clamp(gif.sub_block, 1, 255)));
+  out.insert(out.end(), data.begin(), data.end());
 }
 
 // Pixels of a small game-like picture: flat bands, a checker, some noise.

@@ -1,7 +1,8 @@
 #pragma once
-// Small GIF files for the fuzzer's seed corpus, written by our own little
-// encoder so that each seed can take the paths real encoders avoid: no clear
-// code first, a table left full, odd sub-block sizes, cut-off data.
+// Small GIF files for the fuzzer's seed corpus, their codes written by the
+// tests' LZW encoder (tests/support/gif_builder.h) so that each seed can take
+// the paths real encoders avoid: no clear code first, a table left full, odd
+// sub-block sizes, cut-off data.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "pixbake/command_tail.h"
 
-#include "pixbake/upper_case.h"
+#include "platform/ascii.h"
 
 namespace pixbake {
 
@@ -16,7 +16,7 @@ std::string command_tail(int argc, const char* const* argv) {
 std::string normalise_tail(std::string_view tail) {
   while (!tail.empty() && tail.back() == ' ') tail.remove_suffix(1);
   while (!tail.empty() && tail.front() == ' ') tail.remove_prefix(1);
-  return upper_case(tail);
+  return platform::ascii_upper(tail);
 }
 
 Course choose_course(std::string_view normalised_tail) {

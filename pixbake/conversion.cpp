@@ -12,7 +12,7 @@
 #include "encode/write_result.h"
 #include "host/printable_name.h"
 #include "pixbake/context.h"
-#include "pixbake/upper_case.h"
+#include "platform/ascii.h"
 
 namespace pixbake {
 namespace {
@@ -25,7 +25,7 @@ ConversionResult check_break(const PixbakeContext& context) {
 
 ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers& answers) {
   if (ConversionResult r = check_break(context); r.end) return r;
-  const std::string target_name = upper_case(answers.target_name);
+  const std::string target_name = platform::ascii_upper(answers.target_name);
 
   if (ConversionResult r = check_break(context); r.end) return r;
   const std::unique_ptr<decoder::DecoderWorkspace> workspace = convert::reserve_workspace();

@@ -1,7 +1,7 @@
 #include "pixbake/target_menu.h"
 
 #include "encode/targets.h"
-#include "pixbake/upper_case.h"
+#include "platform/ascii.h"
 
 namespace pixbake {
 namespace {
@@ -31,7 +31,7 @@ void show_menu(platform::console::Console& console) {
 // the target table.
 int row_of_key(char key) {
   if (key >= '1' && key <= '9') return key - '0';
-  if (upper_case(key) == 'A') return 10;
+  if (platform::ascii_upper(key) == 'A') return 10;
   return 0;
 }
 
@@ -59,7 +59,7 @@ TargetChoice choose_target(platform::console::Console& console) {
     for (;;) {
       const platform::console::KeyRead key = console.read_key();
       if (key.status != platform::console::ReadStatus::ok) return {key.status, {}, 0, true};
-      const char answer = upper_case(key.key);
+      const char answer = platform::ascii_upper(key.key);
       if (answer == 'Y') return {platform::console::ReadStatus::ok, std::string(name), 0, false};
       if (answer == 'N') break;
       console.bell();

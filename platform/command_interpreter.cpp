@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/dos_path.h"
 
 namespace platform::dos {
@@ -24,16 +25,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && (is_blank(text.back()) || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
   return text;
-}
-
-bool equal_case_blind(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // "code -w" -> {"code", "-w"}: split on blanks, no quoting, no shell.
@@ -137,7 +128,7 @@ CommandResult run_command_line(std::string_view command_line) {
   while (verb_end < line.size() && !is_blank(line[verb_end])) ++verb_end;
   std::string_view verb = line.substr(0, verb_end);
   std::string_view file = trim(line.substr(verb_end));
-  if (!equal_case_blind(verb, "EDIT")) return {false, bad_command};
+  if (!ascii_equal_case_blind(verb, "EDIT")) return {false, bad_command};
 
   std::optional<std::string> host_file;
   if (!file.empty()) {

@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/dos_files.h"
 
 namespace platform::dos {
 namespace {
-
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct NameParts {
   std::string_view name;

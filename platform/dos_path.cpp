@@ -5,18 +5,10 @@
 
 #include <memory>
 
+#include "platform/ascii.h"
+
 namespace platform::dos {
 namespace {
-
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_case_blind(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  }
-  return true;
-}
 
 bool exists(const std::string& host_path) {
   struct stat st;
@@ -35,7 +27,7 @@ std::optional<std::string> find_case_blind(const std::string& folder, std::strin
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(dir.get())) {
     std::string_view candidate = entry->d_name;
-    if (!equal_case_blind(candidate, name)) continue;
+    if (!ascii_equal_case_blind(candidate, name)) continue;
     if (!best || candidate < *best) best = std::string(candidate);
   }
   return best;

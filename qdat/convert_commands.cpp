@@ -5,6 +5,7 @@
 #include "convert/moving_dat_builder.h"
 #include "convert/target_write.h"
 #include "encode/target_rows.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
@@ -18,16 +19,9 @@ namespace {
 
 using PictureScreen = QuietScreen;
 
-std::string upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // The picture file name for `stem`: ".GIF" or ".PNG", in lower case when the stem has lower-case letters.
 std::string picture_name(const std::string& stem, bool png) {
-  const bool lower = upper(stem) != stem;
+  const bool lower = platform::ascii_upper(stem) != stem;
   return stem + (png ? (lower ? ".png" : ".PNG") : (lower ? ".gif" : ".GIF"));
 }
 

@@ -2,12 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "qdat/commands.h"
+#include "version/version.h"
 
 namespace {
 
-constexpr const char* version_text = "qdat 1.0 (Quarzine picture tools)";
+// The project's one version, in qdat's own order: "qdat 1.0.0 (Quarzine picture tools)".
+const std::string version_text =
+    "qdat " + std::string(version::version) + " (" + std::string(version::project_name) + ")";
 
 // The options import, moving and check share: how strictly a picture is taken.
 void add_rule_options(CLI::App& command, qdat::PictureRules& rules) {

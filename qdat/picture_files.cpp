@@ -1,13 +1,14 @@
 #include "qdat/picture_files.h"
 
-#include <gif_lib.h>
 #include <spng.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
+#include "encode/gif_writer.h"
 #include "platform/dac_levels.h"
 
 namespace qdat {
@@ -16,17 +17,6 @@ namespace {
 constexpr uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Larger pictures are no picture for the game; the limit keeps a hostile header from asking for gigabytes.
 constexpr uint32_t largest_png_side = 8192;
-
-int append_to_vector(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
-
-std::string giflib_reason(const char* step, int error) {
-  const char* text = GifErrorString(error);
-  return std::string(step) + ": " + (text ? text : "unknown giflib error");
-}
 
 struct SpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -41,40 +31,15 @@ PictureFormat sniff_format(const std::vector<uint8_t>& first_bytes) {
 }
 
 EncodedFile encode_gif(const IndexedPicture& picture) {
-  EncodedFile file;
-  int colours = 2;
-  while (colours < static_cast<int>(picture.palette.size()) && colours < 256) colours *= 2;
-  ColorMapObject* map = GifMakeMapObject(colours, nullptr);
-  if (map == nullptr) return {{}, "no memory for the colour table"};
-  for (int k = 0; k < colours; ++k) {
-    const platform::vga::DacRegister c =
-        k < static_cast<int>(picture.palette.size()) ? picture.palette[static_cast<std::size_t>(k)] : platform::vga::DacRegister{};
-    map->Colors[k] = {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue)};
+  std::size_t colours = 2;
+  while (colours < picture.palette.size() && colours < 256) colours *= 2;
+  std::vector<encode::GifColour> table(colours);
+  for (std::size_t k = 0; k < colours && k < picture.palette.size(); ++k) {
+    table[k] = encode::gif_colour(picture.palette[k]);
   }
-  int error = 0;
-  GifFileType* gif = EGifOpen(&file.bytes, append_to_vector, &error);
-  if (gif == nullptr) {
-    GifFreeMapObject(map);
-    return {{}, giflib_reason("open", error)};
-  }
-  std::string failure;
-  if (EGifPutScreenDesc(gif, picture.width, picture.height, map->BitsPerPixel, 0, map) == GIF_ERROR) {
-    failure = giflib_reason("screen descriptor", gif->Error);
-  } else if (EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_ERROR) {
-    failure = giflib_reason("image descriptor", gif->Error);
-  } else {
-    std::vector<GifPixelType> row(static_cast<std::size_t>(picture.width));
-    for (int y = 0; y < picture.height && failure.empty(); ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(picture.at(x, y) % colours);
-      }
-      if (EGifPutLine(gif, row.data(), picture.width) == GIF_ERROR) failure = giflib_reason("pixels", gif->Error);
-    }
-  }
-  GifFreeMapObject(map);
-  if (EGifCloseFile(gif, &error) == GIF_ERROR && failure.empty()) failure = giflib_reason("close", error);
-  if (!failure.empty()) return {{}, failure};
-  return file;
+  encode::GifBytes file = encode::encode_gif(
+      {.width = picture.width, .height = picture.height, .pixels = picture.pixels, .colours = table});
+  return {std::move(file.bytes), std::move(file.error)};
 }
 
 EncodedFile encode_png(const IndexedPicture& picture) {

@@ -263,6 +263,37 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
   }
 }
 
+// The other ways encoders start and fill the table: no clear code first (the
+// decoder starts as after one), and the clear code right after the code that
+// fills the encoder's table, while the decoder's still has one free entry.
+TEST(GifLzw, RoundTripsWithoutAFirstClearAndWithTheClearRightAfterTheTableFills) {
+  struct Case {
+    unsigned min_code_size;
+    uint16_t width, height;
+    LzwOptions options;
+  } cases[] = {
+      {2, 320, 200, {false, FullTable::clear_on_next_entry, true}},
+      {8, 320, 200, {false, FullTable::stays_full, true}},
+      {1, 640, 100, {true, FullTable::clear_at_once, true}},
+      {4, 320, 200, {true, FullTable::clear_at_once, true}},
+      {8, 1536, 40, {false, FullTable::clear_at_once, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height
+                                      << (c.options.clear_first ? "" : ", no first clear") << ", full table "
+                                      << static_cast<int>(c.options.full_table));
+    const Bytes pixels =
+        test_pattern(std::size_t{c.width} * c.height, 1u << std::min(c.min_code_size, 8u), c.min_code_size);
+    GifFile gif = image_of(pixels, c.width, c.height, c.min_code_size);
+    gif.data = sub_blocks(lzw_encode(pixels, c.min_code_size, c.options));
+    DecodeRig rig;
+    ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
+    Window expected{};
+    place_on_screen(expected, pixels, c.width, c.height, 0, 0);
+    EXPECT_EQ(rig.vga().linear, expected);
+  }
+}
+
 // Flat art: rectangles of one colour, some rows long, on a background of
 // one colour, with a few stray pixels, so rows repeat and strings of one
 // colour grow past 255 pixels, cross row ends and end in other pixels.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "run_program.h"
 #include "temp_folder.h"
 
@@ -83,8 +84,7 @@ TEST(ManPages, EveryPageRendersWithoutWarnings) {
     const test_support::ProgramRun run = render(page);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::string title = page.stem().string();
-    std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string title = platform::ascii_upper(page.stem().string());
     EXPECT_TRUE(run.out.starts_with(title + "(1)")) << run.out.substr(0, 200);
     for (const char* section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nEXIT STATUS\n", "\nSEE ALSO\n"}) {
       EXPECT_NE(run.out.find(section), std::string::npos) << section;

@@ -20,6 +20,7 @@
 
 namespace {
 
+using test_support::DialogueStep;
 using test_support::TmuxSession;
 namespace fs = std::filesystem;
 
@@ -35,6 +36,10 @@ const std::vector<std::string> menu_lines = {
 };
 const std::string title_line = "Quarzine PIXBAKE - picture converter of the Quarzine picture tools";
 const std::string contact_line = "Report problems on the project's issue tracker.";
+
+// The usual answers: both paths the current folder, TITLE.DAT from the menu, confirmed.
+const DialogueStep save_answer{"Save-path:"}, load_answer{"Load-Path:"}, menu_key{"ESC) Exit", "", "4"},
+    confirmation{"Ok? [Y,N]", "", "y"};
 
 // A folder holding the sample test card, and the shell line that runs pixbake
 // in it with the live view allowed.
@@ -64,11 +69,7 @@ TEST(PixbakeOnATerminal, TitleInYellowMenuRedrawnOnNAndTheClosingLinesOnEsc) {
   EXPECT_NE(tmux.screen(true).find("\x1b[93mQuarzine PIXBAKE \x1b[39m- picture converter"), std::string::npos)
       << tmux.screen(true);
   EXPECT_EQ(tmux.screen(true).find("\x1b[37m"), std::string::npos) << tmux.screen(true);
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.walk({save_answer, load_answer})) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("ESC) Exit Program"));
   EXPECT_EQ(TmuxSession::lines(tmux.screen()), menu_lines);
 
@@ -91,8 +92,7 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   const fs::path recording = workspace.path() / "screen.bytes";
   TmuxSession tmux(workspace.run_pixbake());
   tmux.record_output(recording);
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Save-path:"));
   // "oXt", then the X is taken out from the middle and the rest put right.
   tmux.type("oXt");
   tmux.keys({"Left", "BSpace"});
@@ -101,15 +101,8 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   tmux.type("\\");
   ASSERT_TRUE(tmux.wait_for_text("Save-path: out\\")) << tmux.screen();
   tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("ESC) Exit Program"));
-  tmux.keys({"4"});
-  ASSERT_TRUE(tmux.wait_for_text("Ok? [Y,N]"));
-  tmux.keys({"y"});
-  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.walk({load_answer, menu_key, confirmation})) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_prompt("Gif-file to load:"));
   tmux.type("ca");
   tmux.keys({"Tab"});
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: caRD.GIF")) << tmux.screen();
@@ -150,19 +143,8 @@ TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreSh
   std::ofstream(workspace.path() / "\x1b]2;owned\x07.gif") << "x";
   std::ofstream(workspace.path() / "\x1b[H\x1b[2JFAKE.gif") << "x";
   TmuxSession tmux(workspace.run_pixbake());
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.type("pics\\");
-  tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("ESC) Exit Program"));
-  tmux.keys({"4"});
-  ASSERT_TRUE(tmux.wait_for_text("Ok? [Y,N]"));
-  tmux.keys({"y"});
-  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.walk({save_answer, {"Load-Path:", "pics\\"}, menu_key, confirmation})) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_prompt("Gif-file to load:"));
   // The listing shows the current folder, its odd names escaped.
   const std::string listing = tmux.screen();
   EXPECT_NE(listing.find("\\033]2;owned\\007.gif"), std::string::npos) << listing;
@@ -210,32 +192,25 @@ TEST(PixbakeOnATerminal, TheHelpEditorRunsInTheTerminalsNormalModes) {
   EXPECT_EQ(read_file(workspace.path() / "after.txt"), before) << "the shell's modes afterwards";
 }
 
-// How far into the dialogue a case goes before it stops pixbake: the keys
-// that lead there, each with what the screen shows once pixbake waits again.
+// How far into the dialogue a case goes before it stops pixbake: the steps
+// that lead there, and what the screen shows once pixbake waits there.
 struct Prompt {
   const char* name;
-  std::vector<std::pair<std::string, std::string>> steps;
+  std::vector<DialogueStep> steps;
+  std::string shown;
 };
 
-const std::pair<std::string, std::string> save_answer{"Enter", "Load-Path:"}, load_answer{"Enter", "ESC) Exit"},
-    menu_key{"4", "Ok? [Y,N]"}, confirmation{"y", "Gif-file to load:"};
-
 const std::vector<Prompt> prompts = {
-    {"Save-path", {}},
-    {"Load-Path", {save_answer}},
-    {"the menu", {save_answer, load_answer}},
-    {"the confirmation", {save_answer, load_answer, menu_key}},
-    {"the picture prompt", {save_answer, load_answer, menu_key, confirmation}},
+    {"Save-path", {}, "Save-path:"},
+    {"Load-Path", {save_answer}, "Load-Path:"},
+    {"the menu", {save_answer, load_answer}, "ESC) Exit"},
+    {"the confirmation", {save_answer, load_answer, menu_key}, "Ok? [Y,N]"},
+    {"the picture prompt", {save_answer, load_answer, menu_key, confirmation}, "Gif-file to load:"},
 };
 
 void go_to(TmuxSession& tmux, const Prompt& prompt) {
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  for (const auto& [key, shown] : prompt.steps) {
-    tmux.keys({key});
-    ASSERT_TRUE(tmux.wait_for_text(shown)) << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for_key_input());
-  }
+  ASSERT_TRUE(tmux.walk(prompt.steps)) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_prompt(prompt.shown)) << tmux.screen();
 }
 
 // The shell notes the terminal's modes before and after pixbake, and keeps

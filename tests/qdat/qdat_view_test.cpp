@@ -56,9 +56,8 @@ std::string view_and_leave(const Workspace& workspace, const std::string& argume
   fs::remove(recording);
   TmuxSession tmux(workspace.command(arguments, recording), columns, 40);
   tmux.record_output(recording);
-  EXPECT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  EXPECT_TRUE(tmux.wait_for_view()) << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
-  EXPECT_TRUE(tmux.wait_for_key_input());
   const std::string drawn = TmuxSession::recorded(recording, [](const std::string& b) { return b.find("\x1b[?2026l") != std::string::npos; });
   EXPECT_GT(count(tmux.screen(true), "\x1b["), 50u) << "a picture in colours on the screen";
   tmux.keys({"x"});

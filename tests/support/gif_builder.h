@@ -1,11 +1,10 @@
 #pragma once
 // Builds GIF files byte by byte for tests: a least-significant-bit-first code
 // packer, sub-block framing, a plain LZW encoder, and the file around them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace gif_test {
@@ -86,45 +85,33 @@ class WidthTracker {
   bool after_clear_ = true;
 };
 
-// A greedy LZW encoder: a clear code first, a clear code whenever the table
-// is full (when `clear_when_full`), the end code last (unless `end_code` is
-// false, as in files cut off after their last pixel). Returns packed bytes.
+// How the LZW encoder goes on once its table is full.
+enum class FullTable {
+  // A clear code where the next entry would not fit, one code after the
+  // table filled: the decoder's table is full too when the clear comes.
+  clear_on_next_entry,
+  // A clear code right after the code that fills the encoder's table.
+  clear_at_once,
+  // No clear code: the table stays full and every later code is 12 bits.
+  stays_full,
+};
+
+struct LzwOptions {
+  bool clear_first = true;  // a clear code before the first pixel
+  FullTable full_table = FullTable::clear_on_next_entry;
+  bool end_code = true;  // false: the data stops after the last pixel, as in a file cut off there
+};
+
+// A greedy LZW encoder, the code width stepping where the decoder's does.
+// Returns the packed bytes, not yet framed in sub-blocks.
+Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, const LzwOptions& options);
+
+// A clear code first, a clear code whenever the table is full (when
+// `clear_when_full`), the end code last (unless `end_code` is false).
 inline Bytes lzw_encode(const Bytes& pixels, unsigned min_code_size, bool clear_when_full = true,
                         bool end_code = true) {
-  const uint32_t clear = 1u << min_code_size;
-  const uint32_t end = clear + 1;
-  WidthTracker widths(min_code_size);
-  BitPacker packer;
-  std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
-  uint32_t next = clear + 2;
-  packer.put(clear, widths.width());
-  auto emit = [&](uint32_t code) {
-    packer.put(code, widths.width());
-    widths.took_code();
-  };
-  std::size_t i = 0;
-  while (i < pixels.size()) {
-    uint32_t string = pixels[i++];
-    while (i < pixels.size()) {
-      auto found = table.find({string, pixels[i]});
-      if (found == table.end()) break;
-      string = found->second;
-      ++i;
-    }
-    emit(string);
-    if (i < pixels.size()) {
-      if (next < 4096) {
-        table[{string, pixels[i]}] = next++;
-      } else if (clear_when_full) {
-        packer.put(clear, widths.width());
-        widths.clear();
-        table.clear();
-        next = clear + 2;
-      }
-    }
-  }
-  if (end_code) packer.put(end, widths.width());
-  return packer.bytes();
+  return lzw_encode(pixels, min_code_size,
+                    {true, clear_when_full ? FullTable::clear_on_next_entry : FullTable::stays_full, end_code});
 }
 
 // The pieces of a GIF file; `make` assembles them.

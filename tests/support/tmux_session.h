@@ -19,6 +19,15 @@
 
 namespace test_support {
 
+// One step of a dialogue: what the screen shows once the program waits, then
+// what is typed there: literal text (none when empty) and a key (a tmux key
+// name; none when empty).
+struct DialogueStep {
+  std::string prompt;  // empty: the graphics view (the alternate screen) is up
+  std::string text = {};
+  std::string key = "Enter";
+};
+
 class TmuxSession {
  public:
   // How long a wait may take before it fails; generous for a busy sanitizer build.
@@ -135,6 +144,21 @@ class TmuxSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  // Waits until the screen shows `prompt` and the program reads keys one by one.
+  bool wait_for_prompt(const std::string& prompt) { return wait_for_text(prompt) && wait_for_key_input(); }
+  // Waits until the graphics view is up (the alternate screen) and the program reads keys one by one.
+  bool wait_for_view() { return wait_for_format("#{alternate_on}", "1") && wait_for_key_input(); }
+  // Walks a dialogue: at each step's prompt, types its text and presses its
+  // key. False at the first prompt that does not come; the screen shows where.
+  bool walk(const std::vector<DialogueStep>& steps) {
+    for (const DialogueStep& step : steps) {
+      if (!(step.prompt.empty() ? wait_for_view() : wait_for_prompt(step.prompt))) return false;
+      if (!step.text.empty()) type(step.text);
+      if (!step.key.empty()) keys({step.key});
+    }
+    return true;
+  }
+
   // Waits for the program to end; its exit status, or -1 when it did not end.
   int wait_for_exit() {
     if (!wait_for_format("#{pane_dead}", "1")) return -1;

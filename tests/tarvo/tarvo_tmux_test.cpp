@@ -17,12 +17,19 @@
 
 namespace {
 
+using test_support::DialogueStep;
 using test_support::TmuxSession;
 namespace fs = std::filesystem;
 
 const std::string tarvo = std::string(QUARZINE_BIN_DIR) + "/tarvo";
 const std::string title_line =
     "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools";
+
+const std::vector<std::string> prompts = {
+    "Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:", "Gif-file to load 3:"};
+// The whole dialogue: both paths the current folder, the test card three times.
+const std::vector<DialogueStep> card_three_times = {
+    {prompts[0]}, {prompts[1]}, {prompts[2], "card.gif"}, {prompts[3], "card.gif"}, {prompts[4], "card.gif"}};
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
@@ -53,17 +60,10 @@ TEST(TarvoOnATerminal, ThePicturesAreShownWhileEncodedAndTheWaitIsOnTheGraphicsV
   const fs::path recording = workspace.path() / "screen.bytes";
   TmuxSession tmux("cd '" + workspace.path().string() + "' && exec env -u QUARZINE_NO_PREVIEW " + tarvo);
   tmux.record_output(recording);
-  for (const char* prompt : {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
-                             "Gif-file to load 3:"}) {
-    ASSERT_TRUE(tmux.wait_for_text(prompt)) << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for_key_input());
-    if (std::string(prompt).starts_with("Gif")) tmux.type("card.gif");
-    tmux.keys({"Enter"});
-  }
+  ASSERT_TRUE(tmux.walk(card_three_times)) << tmux.screen();
   // MOVING.DAT is complete; tarvo waits for a key on the graphics view.
-  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_view()) << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
-  ASSERT_TRUE(tmux.wait_for_key_input());
   EXPECT_EQ(fs::file_size(workspace.path() / "MOVING.DAT"), 96000u);
   // Frames during the run come as the run can afford them (a loaded machine
   // may skip some); the screen the wait is on is always drawn before it.
@@ -93,21 +93,13 @@ TEST(TarvoOnATerminal, ThePictureNamesCompleteInTheLoadPath) {
   fs::create_directory(workspace.path() / "Pics");
   fs::copy_file(workspace.path() / "CARD.GIF", workspace.path() / "Pics" / "Sheet.GIF");
   TmuxSession tmux("cd '" + workspace.path().string() + "' && exec env QUARZINE_NO_PREVIEW=1 " + tarvo);
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.type("pi");
-  tmux.keys({"Tab"});  // the two path prompts complete in the current folder
+  // The two path prompts complete in the current folder.
+  ASSERT_TRUE(tmux.walk({{prompts[0]}, {prompts[1], "pi", "Tab"}})) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("Load-Path: pics\\")) << tmux.screen();
   tmux.keys({"Enter"});
-  for (const char* prompt : {"Gif-file to load: ", "Gif-file to load 2: ", "Gif-file to load 3: "}) {
-    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt).substr(0, std::string(prompt).size() - 1))) << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for_key_input());
-    tmux.type("s");
-    tmux.keys({"Tab"});
-    ASSERT_TRUE(tmux.wait_for_text(std::string(prompt) + "sheet.GIF")) << tmux.screen();
+  for (std::size_t gif = 2; gif < prompts.size(); ++gif) {
+    ASSERT_TRUE(tmux.walk({{prompts[gif], "s", "Tab"}})) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text(prompts[gif] + " sheet.GIF")) << tmux.screen();
     tmux.keys({"Enter"});
   }
   ASSERT_TRUE(tmux.wait_for_key_input());
@@ -132,8 +124,7 @@ TEST(TarvoOnATerminal, TheTitleFitsEightyColumnsInTheNormalColour) {
   const std::string coloured = tmux.screen(true);
   EXPECT_EQ(coloured.find("\x1b[31m"), std::string::npos) << "nothing left red\n" << coloured;
   EXPECT_EQ(coloured.find("\x1b[37m"), std::string::npos) << "nor white\n" << coloured;
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.keys({"C-c"});
+  ASSERT_TRUE(tmux.walk({{prompts[0], "", "C-c"}})) << tmux.screen();
   EXPECT_GE(tmux.wait_for_exit(), 0);
 }
 
@@ -148,15 +139,8 @@ TEST(TarvoOnATerminal, CtrlZAndFgOnTheClosingWaitBringTheGraphicsViewBack) {
   ASSERT_TRUE(tmux.wait_for_text("$"));
   tmux.type("env -u QUARZINE_NO_PREVIEW " + tarvo);
   tmux.keys({"Enter"});
-  for (const char* prompt : {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
-                             "Gif-file to load 3:"}) {
-    ASSERT_TRUE(tmux.wait_for_text(prompt)) << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for_key_input());
-    if (std::string(prompt).starts_with("Gif")) tmux.type("card.gif");
-    tmux.keys({"Enter"});
-  }
-  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.walk(card_three_times)) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_view()) << tmux.screen();
   tmux.keys({"C-z"});
   ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "0")) << "the shell's normal screen";
   ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
@@ -165,8 +149,7 @@ TEST(TarvoOnATerminal, CtrlZAndFgOnTheClosingWaitBringTheGraphicsViewBack) {
   tmux.record_output(recording);
   tmux.type("fg");
   tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
-  ASSERT_TRUE(tmux.wait_for_key_input()) << "tarvo's own modes again";
+  ASSERT_TRUE(tmux.wait_for_view()) << "the graphics view in tarvo's own modes again\n" << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
   const std::string drawn =
       TmuxSession::recorded(recording, [](const std::string& bytes) { return count(bytes, "\x1b[?2026h") >= 1; });
@@ -179,19 +162,15 @@ TEST(TarvoOnATerminal, CtrlZAndFgOnTheClosingWaitBringTheGraphicsViewBack) {
 
 TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
   SKIP_WITHOUT_TMUX();
-  const std::vector<const char*> prompts = {"Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:",
-                                            "Gif-file to load 3:"};
   for (std::size_t stop_at = 0; stop_at < prompts.size(); ++stop_at) {
     SCOPED_TRACE(prompts[stop_at]);
     Workspace workspace;
     TmuxSession tmux("cd '" + workspace.path().string() + "' && trap : INT; stty -g > before.txt; "
                      "env -u QUARZINE_NO_PREVIEW " + tarvo + " 2>report.txt; echo status=$?; stty -g > after.txt; "
                      "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
-    for (std::size_t i = 0; i <= stop_at; ++i) {
-      ASSERT_TRUE(tmux.wait_for_text(prompts[i])) << tmux.screen();
-      ASSERT_TRUE(tmux.wait_for_key_input());
-      tmux.keys({i == stop_at ? "C-c" : "Enter"});
-    }
+    std::vector<DialogueStep> steps;
+    for (std::size_t i = 0; i <= stop_at; ++i) steps.push_back({prompts[i], "", i == stop_at ? "C-c" : "Enter"});
+    ASSERT_TRUE(tmux.walk(steps)) << tmux.screen();
     ASSERT_TRUE(tmux.wait_for_text("-mode")) << tmux.screen();
     const std::string screen = tmux.screen();
     EXPECT_NE(screen.find("status=130"), std::string::npos) << screen;

@@ -29,8 +29,7 @@ std::string screen_line(TmuxSession& tmux, std::size_t row) {
 TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   SKIP_WITHOUT_TMUX();
   TmuxSession tmux(bin + "/line_editor_probe 'Save-path: ' 'Load-Path: ' 'Again: '");
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Save-path:"));
   tmux.type("C:\\PICZ");
   tmux.keys({"BSpace", "Left", "Left"});
   tmux.type("X");
@@ -43,8 +42,7 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   EXPECT_EQ(screen_line(tmux, 0), "Save-path: >C:\\PXICS\\") << "the prompt printed once, the answer after it";
   EXPECT_EQ(screen_line(tmux, 1), "[>C:\\PXICS\\]");
 
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Load-Path:"));
   tmux.type("one two three");
   tmux.keys({"C-w"});
   tmux.type("four");
@@ -52,8 +50,7 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
   ASSERT_TRUE(tmux.wait_for_text("[ne two four]")) << tmux.screen();
 
   // History: Up brings back the last answer; Ctrl+U clears to the line start.
-  ASSERT_TRUE(tmux.wait_for_text("Again:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Again:"));
   tmux.keys({"Up"});
   ASSERT_TRUE(tmux.wait_for_text("Again: ne two four"));
   tmux.keys({"C-u"});
@@ -68,15 +65,13 @@ TEST(LineEditorOnATerminal, EditsWithArrowsBackspaceAndShellKeys) {
 TEST(LineEditorOnATerminal, EscapeAloneDoesNothingAndAltKeysStillWork) {
   SKIP_WITHOUT_TMUX();
   TmuxSession tmux(bin + "/line_editor_probe 'Save-path: ' 'Load-Path: ' 'Again: '");
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Save-path:"));
   tmux.type("abc");
   tmux.keys({"Escape"});
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[abc]")) << "Enter right after ESC ends the line\n" << tmux.screen();
 
-  ASSERT_TRUE(tmux.wait_for_text("Load-Path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Load-Path:"));
   tmux.keys({"Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // as a person presses the next key
   tmux.type("xy");
@@ -85,8 +80,7 @@ TEST(LineEditorOnATerminal, EscapeAloneDoesNothingAndAltKeysStillWork) {
   tmux.keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[xy]")) << "the keys after a lone ESC are typed as they are\n" << tmux.screen();
 
-  ASSERT_TRUE(tmux.wait_for_text("Again:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Again:"));
   tmux.type("one two");
   tmux.keys({"M-b"});
   tmux.type("X");
@@ -98,14 +92,12 @@ TEST(LineEditorOnATerminal, EscapeAloneDoesNothingAndAltKeysStillWork) {
 TEST(LineEditorOnATerminal, PromptPrintedBeforeTheReadAndAfterRedoFromStart) {
   SKIP_WITHOUT_TMUX();
   TmuxSession tmux(bin + "/line_editor_probe 'Gif-file to load: '");
-  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Gif-file to load:"));
   tmux.type("a,b");
   tmux.keys({"Home", "Right", "C-k"});  // edits count from the typed text, not the prompt
   tmux.type(",c");
   tmux.keys({"Enter"});
-  ASSERT_TRUE(tmux.wait_for_text("Redo from start"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Redo from start"));
   tmux.type("abc");
   tmux.keys({"Left", "BSpace", "Enter"});
   ASSERT_TRUE(tmux.wait_for_text("[ac]")) << tmux.screen();
@@ -125,8 +117,7 @@ TEST(LineEditorOnATerminal, TabCompletesPictureAndFolderNames) {
   std::ofstream(folder / "Pics" / "TITLE.GIF") << "x";
   std::ofstream(folder / "Pics" / "title2.gif") << "x";
   TmuxSession tmux("cd '" + folder.string() + "' && " + bin + "/line_editor_probe 'Gif-file to load: '");
-  ASSERT_TRUE(tmux.wait_for_text("Gif-file to load:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
+  ASSERT_TRUE(tmux.wait_for_prompt("Gif-file to load:"));
   tmux.type("pi");
   tmux.keys({"Tab"});
   ASSERT_TRUE(tmux.wait_for_text("Gif-file to load: pics\\")) << tmux.screen();
@@ -147,10 +138,7 @@ TEST(LineEditorOnATerminal, CtrlCEndsTheReadAndRestoresTheTerminalMode) {
   // The shell prints the terminal's settings before and after the run.
   TmuxSession tmux("stty -g > before.txt; " + bin + "/line_editor_probe 'Save-path: '; stty -g > after.txt; "
                    "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; rm -f before.txt after.txt");
-  ASSERT_TRUE(tmux.wait_for_text("Save-path:"));
-  ASSERT_TRUE(tmux.wait_for_key_input());
-  tmux.type("abc");
-  tmux.keys({"C-c"});
+  ASSERT_TRUE(tmux.walk({{"Save-path:", "abc", "C-c"}})) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("<interrupted>")) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("-mode")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("same-mode"), std::string::npos) << tmux.screen();
@@ -238,8 +226,7 @@ TEST(TerminalGivenBack, OnEveryWayOutOfTheGraphicsView) {
     TmuxSession tmux("cd '" + folder.string() + "' && trap : INT; stty -g > before.txt; env -u QUARZINE_NO_PREVIEW " +
                      bin + "/session_probe probe.pid 2>/dev/null; echo status=$?; stty -g > after.txt; "
                      "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
-    ASSERT_TRUE(tmux.wait_for_format("#{alternate_on}", "1")) << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for_key_input());
+    ASSERT_TRUE(tmux.wait_for_view()) << tmux.screen();
     EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "cursor hidden on the graphics view";
     if (c.key != nullptr) {
       tmux.keys({c.key});

@@ -1,6 +1,7 @@
 // --help and --version of the built pixbake and tarvo: answered on standard
 // output with status 0 before any dialogue, and only as the whole command
 // line, so that the DOS switches and pixbake's tail rules stay as they are.
+// qdat's version shows the same one version.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,14 @@ TEST(StandardOptions, HelpAndVersionAnswerOnStandardOutputWithoutTheDialogue) {
     EXPECT_EQ(version.out, program.name + " (Quarzine picture tools) " + std::string(version::version) + "\n");
   }
   EXPECT_FALSE(std::string(version::version).empty());
+}
+
+// qdat's option parser answers --version, in qdat's own order of the words.
+TEST(StandardOptions, QdatShowsTheProjectVersionInItsOwnOrder) {
+  const test_support::ProgramRun qdat = run(std::string(QUARZINE_BIN_DIR) + "/qdat", {"--version"});
+  EXPECT_EQ(qdat.status, 0);
+  EXPECT_EQ(qdat.err, "");
+  EXPECT_EQ(qdat.out, "qdat " + std::string(version::version) + " (Quarzine picture tools)\n");
 }
 
 TEST(StandardOptions, PixbakeHelpNamesTheDosSwitches) {
