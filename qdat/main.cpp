@@ -5,13 +5,12 @@
 #include <string>
 
 #include "qdat/commands.h"
-#include "version/version.h"
+#include "version/standard_options.h"
 
 namespace {
 
-// The project's one version, in qdat's own order: "qdat 1.0.0 (Quarzine picture tools)".
-const std::string version_text =
-    "qdat " + std::string(version::version) + " (" + std::string(version::project_name) + ")";
+// The project's one version, worded as pixbake and tarvo word it.
+const std::string version_text = version::version_text("qdat");
 
 // The options import, moving and check share: how strictly a picture is taken.
 void add_rule_options(CLI::App& command, qdat::PictureRules& rules) {

@@ -55,12 +55,12 @@ TEST(StandardOptions, HelpAndVersionAnswerOnStandardOutputWithoutTheDialogue) {
   EXPECT_FALSE(std::string(version::version).empty());
 }
 
-// qdat's option parser answers --version, in qdat's own order of the words.
-TEST(StandardOptions, QdatShowsTheProjectVersionInItsOwnOrder) {
+// qdat's option parser answers --version with the same words as the other programs.
+TEST(StandardOptions, QdatShowsTheProjectVersionAsTheOtherProgramsDo) {
   const test_support::ProgramRun qdat = run(std::string(QUARZINE_BIN_DIR) + "/qdat", {"--version"});
   EXPECT_EQ(qdat.status, 0);
   EXPECT_EQ(qdat.err, "");
-  EXPECT_EQ(qdat.out, "qdat " + std::string(version::version) + " (Quarzine picture tools)\n");
+  EXPECT_EQ(qdat.out, "qdat (Quarzine picture tools) " + std::string(version::version) + "\n");
 }
 
 TEST(StandardOptions, PixbakeHelpNamesTheDosSwitches) {
