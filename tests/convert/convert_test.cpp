@@ -63,13 +63,7 @@ struct Convert : ::testing::Test {
   }
 
   // The DOS path of a file in the scratch folder.
-  std::string dos_path(const std::string& name) const {
-    std::string path = (folder / name).string();
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    return path;
-  }
+  std::string dos_path(const std::string& name) const { return test_support::dos_path_of(folder / name); }
 
   std::string put_gif(const std::string& name, const gif_test::GifFile& gif) {
     write_file(folder / name, gif.make());

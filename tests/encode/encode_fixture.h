@@ -51,13 +51,7 @@ struct WriterTest : ::testing::Test {
   }
 
   // The DOS path of a file in the scratch folder.
-  std::string dos_path(const std::string& name) const {
-    std::string path = (folder / name).string();
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    return path;
-  }
+  std::string dos_path(const std::string& name) const { return test_support::dos_path_of(folder / name); }
 
   void paint(const Pixels& pixels) {
     for (int y = 0; y < 200; ++y)

@@ -12,6 +12,13 @@
 
 namespace test_support {
 
+// A host path as the DOS layer takes it: folders separated by backslashes.
+inline std::string dos_path_of(const std::filesystem::path& path) {
+  std::string text = path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 class TempFolder {
  public:
   TempFolder() {
