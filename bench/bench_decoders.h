@@ -52,8 +52,6 @@ std::vector<unsigned char> read_whole_file(const std::string& path, std::string&
 // One decoder per kind, each in its own file.
 std::unique_ptr<BenchDecoder> make_ours_decoder(const std::string& path, const GifFacts& facts, bool planar,
                                                 std::string& error);
-std::unique_ptr<BenchDecoder> make_giflib_decoder(const std::string& path, const GifFacts& facts,
-                                                  std::string& error);
-std::unique_ptr<BenchDecoder> make_wuffs_decoder(const std::string& path, const GifFacts& facts,
-                                                 std::string& error);
+std::unique_ptr<BenchDecoder> make_giflib_decoder(const std::string& path, const GifFacts& facts, std::string& error);
+std::unique_ptr<BenchDecoder> make_wuffs_decoder(const std::string& path, const GifFacts& facts, std::string& error);
 std::unique_ptr<BenchDecoder> make_stb_decoder(const std::string& path, const GifFacts& facts, std::string& error);

@@ -85,13 +85,14 @@ void fill_peak(BenchPicture& picture, int cx, int top, int bottom, uint8_t colou
 }
 
 constexpr std::array<uint8_t, 48> ega_palette = {
-    0,  0,  0,  0,  0,   170, 0,   170, 0,  0,  170, 170, 170, 0,   0,  170, 0,   170, 170, 85,  0,   170, 170, 170,
+    0,  0,  0,  0,  0,  170, 0,  170, 0,  0,  170, 170, 170, 0,  0,  170, 0,  170, 170, 85,  0,  170, 170, 170,
     85, 85, 85, 85, 85, 255, 85, 255, 85, 85, 255, 255, 255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255};
 
 // A corpus GIF as it is: its first image's colour indexes come from the
 // corpus' derived files (where two independent decoders agreed), its palette
 // from its own global colour table. False when a file is missing.
-bool load_corpus_picture(BenchPicture& picture, const std::filesystem::path& gif, const std::filesystem::path& indexes) {
+bool load_corpus_picture(BenchPicture& picture, const std::filesystem::path& gif,
+                         const std::filesystem::path& indexes) {
   std::ifstream file(gif, std::ios::binary);
   std::ifstream index_file(indexes, std::ios::binary);
   if (!file || !index_file) return false;
@@ -124,7 +125,8 @@ BenchPicture make_game_picture() {
   picture.pixels.assign(320 * 200, 0);
   Xorshift random(0x9E3779B9u);
   // Sky in bands, a brick wall, a floor of tiles, then sprites and text-like detail.
-  for (int band = 0; band < 6; ++band) fill_rect(picture, 0, band * 10, 320, 10, static_cast<uint8_t>(band % 2 ? 1 : 9));
+  for (int band = 0; band < 6; ++band)
+    fill_rect(picture, 0, band * 10, 320, 10, static_cast<uint8_t>(band % 2 ? 1 : 9));
   for (int y = 60; y < 140; ++y) {
     for (int x = 0; x < 320; ++x) {
       const bool mortar = (y % 8 == 7) || ((x + ((y / 8) % 2) * 8) % 16 == 15);
@@ -189,7 +191,8 @@ BenchPicture make_flat_picture() {
   fill_peak(picture, 230, 70, 130, 2);
   fill_rect(picture, 0, 130, 320, 70, 6);
   fill_rect(picture, 0, 128, 320, 2, 8);
-  for (int i = 0; i < 6; ++i) fill_rect(picture, 10 + i * 52, 150 + (i % 2) * 12, 36, 24, static_cast<uint8_t>(4 + i % 3));
+  for (int i = 0; i < 6; ++i)
+    fill_rect(picture, 10 + i * 52, 150 + (i % 2) * 12, 36, 24, static_cast<uint8_t>(4 + i % 3));
   fill_rect(picture, 20, 100, 70, 28, 7);
   fill_rect(picture, 28, 108, 16, 20, 0);
   fill_rect(picture, 60, 106, 20, 10, 15);

@@ -14,12 +14,12 @@ struct BenchPicture {
   std::string label;      // for tables
   int width = 0;
   int height = 0;
-  int colours = 0;        // 16 or 256: the size of the global colour table
+  int colours = 0;  // 16 or 256: the size of the global colour table
   bool interlaced = false;
-  bool photo = false;     // photograph-like: short strings, where we must stay well ahead
-  std::string source;     // a corpus file used as it is; empty: written by write_gif
-  std::vector<uint8_t> pixels;         // width * height colour indexes, top row first
-  std::vector<uint8_t> palette;        // 3 * colours bytes, r g b, 8 bits each
+  bool photo = false;            // photograph-like: short strings, where we must stay well ahead
+  std::string source;            // a corpus file used as it is; empty: written by write_gif
+  std::vector<uint8_t> pixels;   // width * height colour indexes, top row first
+  std::vector<uint8_t> palette;  // 3 * colours bytes, r g b, 8 bits each
 };
 
 // (a) a 1536 x 2048 photograph-like picture: smooth gradients with noise, so

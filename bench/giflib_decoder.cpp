@@ -9,7 +9,9 @@ namespace {
 class GiflibDecoder final : public BenchDecoder {
  public:
   GiflibDecoder(std::string path, const GifFacts& facts)
-      : path_(std::move(path)), width_(facts.width), height_(facts.height),
+      : path_(std::move(path)),
+        width_(facts.width),
+        height_(facts.height),
         pixels_(static_cast<std::size_t>(facts.width) * facts.height) {
     output_pixels_ = pixels_.size();
   }

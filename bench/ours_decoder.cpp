@@ -12,8 +12,7 @@ constexpr char dos_name[] = "BENCH.GIF";
 
 class OursDecoder final : public BenchDecoder {
  public:
-  OursDecoder(std::vector<unsigned char> bytes, const GifFacts& facts, bool planar)
-      : facts_(facts), planar_(planar) {
+  OursDecoder(std::vector<unsigned char> bytes, const GifFacts& facts, bool planar) : facts_(facts), planar_(planar) {
     machine_->dos.add_memory_file(dos_name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     output_pixels_ = static_cast<std::size_t>(facts.width) * facts.height;
   }
@@ -28,8 +27,9 @@ class OursDecoder final : public BenchDecoder {
     const uint16_t bytes_per_row = static_cast<uint16_t>(planar_ ? (facts_.width + 7) / 8 : facts_.width);
     const uint16_t palette_kind = planar_ ? 0 : 1;
     int16_t colour_count = 0;
-    const int16_t result = decoder::gif_decode(*machine_, workspace_.get(), dos_name, mode, 0, bytes_per_row, right, bottom, 0, 0,
-                                      right, bottom, 0, 0, palette_kind, 0, nullptr, &colour_count);
+    const int16_t result =
+        decoder::gif_decode(*machine_, workspace_.get(), dos_name, mode, 0, bytes_per_row, right, bottom, 0, 0, right,
+                            bottom, 0, 0, palette_kind, 0, nullptr, &colour_count);
     if (result != 0) {
       error_ = std::string("gif_decode failed: ") + decoder::gif_describe_error(decoder::gif_last_error());
       return false;
@@ -61,7 +61,8 @@ class OursDecoder final : public BenchDecoder {
         for (int p = 0; p < 4; ++p) {
           const int bit = (vga.plane[p][(y * row_bytes + x / 8) & 0xFFFF] >> (7 - x % 8)) & 1;
           if (bit != ((pixel >> p) & 1)) {
-            why = "plane " + std::to_string(p) + " differs at pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            why = "plane " + std::to_string(p) + " differs at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                  ")";
             return false;
           }
         }

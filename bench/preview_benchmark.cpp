@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal_preview.h"
 #include "platform/vga_adapter.h"
+#include "terminal/terminal_preview.h"
 
 namespace {
 
@@ -75,15 +75,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   static const Terminal terminals[] = {
       {"tmux_100x40_symbols", {"TERM=screen-256color"}, {100, 40, 0, 0}, terminal::PixelMode::symbols},
-      {"xterm_200x60_truecolour", {"TERM=xterm-256color", "COLORTERM=truecolor"}, {200, 60, 0, 0},
+      {"xterm_200x60_truecolour",
+       {"TERM=xterm-256color", "COLORTERM=truecolor"},
+       {200, 60, 0, 0},
        terminal::PixelMode::symbols},
       {"foot_100x40_sixels", {"TERM=foot"}, {100, 40, 1000, 800}, terminal::PixelMode::sixels},
       {"kitty_100x40_graphics", {"TERM=xterm-kitty"}, {100, 40, 1000, 800}, terminal::PixelMode::kitty},
   };
   for (const Terminal& terminal : terminals)
-    benchmark::RegisterBenchmark((std::string("frame/") + terminal.name).c_str(),
-                                 [&terminal](benchmark::State& state) { frame(state, terminal); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("frame/") + terminal.name).c_str(), [&terminal](benchmark::State& state) {
+      frame(state, terminal);
+    })->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -24,7 +24,8 @@ class StbDecoder final : public BenchDecoder {
     int components = 0;
     // The previous image is freed first, so each decode pays for one allocation and one free.
     image_.reset();
-    image_.reset(stbi_load_from_memory(bytes_.data(), static_cast<int>(bytes_.size()), &width, &height, &components, 4));
+    image_.reset(
+        stbi_load_from_memory(bytes_.data(), static_cast<int>(bytes_.size()), &width, &height, &components, 4));
     if (!image_) {
       error_ = std::string("stb_image: ") + stbi_failure_reason();
       return false;

@@ -63,11 +63,17 @@ Run run_once(const Terminal& terminal, bool view, const std::string& folder, con
     if (chdir(folder.c_str()) != 0) _exit(126);
     dup2(input, 0);
     setenv("TERM", terminal.term, 1);
-    if (terminal.colorterm) setenv("COLORTERM", terminal.colorterm, 1); else unsetenv("COLORTERM");
+    if (terminal.colorterm)
+      setenv("COLORTERM", terminal.colorterm, 1);
+    else
+      unsetenv("COLORTERM");
     unsetenv("TERM_PROGRAM");
     unsetenv("KITTY_WINDOW_ID");
     unsetenv("TMUX");
-    if (view) unsetenv("QUARZINE_NO_PREVIEW"); else setenv("QUARZINE_NO_PREVIEW", "1", 1);
+    if (view)
+      unsetenv("QUARZINE_NO_PREVIEW");
+    else
+      setenv("QUARZINE_NO_PREVIEW", "1", 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -127,8 +133,10 @@ int main(int argc, char** argv) {
   bool count_instructions = false;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-'; ++arg) {
-    if (std::strcmp(argv[arg], "--runs") == 0 && arg + 1 < argc) runs = std::max(1, std::atoi(argv[++arg]));
-    else if (std::strcmp(argv[arg], "--instructions") == 0) count_instructions = true;
+    if (std::strcmp(argv[arg], "--runs") == 0 && arg + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++arg]));
+    else if (std::strcmp(argv[arg], "--instructions") == 0)
+      count_instructions = true;
   }
   if (argc - arg < 3) {
     std::fprintf(stderr, "usage: view_benchmark [--runs N] [--instructions] FOLDER ANSWERS PROGRAM [ARGS...]\n");

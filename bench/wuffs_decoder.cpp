@@ -23,8 +23,11 @@ struct FreeWith {
 class WuffsDecoder final : public BenchDecoder {
  public:
   WuffsDecoder(std::vector<unsigned char> bytes, const GifFacts& facts)
-      : bytes_(std::move(bytes)), width_(facts.width), height_(facts.height),
-        pixels_(static_cast<std::size_t>(facts.width) * facts.height), palette_(1024) {
+      : bytes_(std::move(bytes)),
+        width_(facts.width),
+        height_(facts.height),
+        pixels_(static_cast<std::size_t>(facts.width) * facts.height),
+        palette_(1024) {
     output_pixels_ = pixels_.size();
     decoder_.reset(static_cast<wuffs_gif__decoder*>(std::malloc(sizeof__wuffs_gif__decoder())));
   }

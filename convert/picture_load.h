@@ -39,9 +39,9 @@ struct PictureFacts {
 };
 
 struct [[nodiscard]] GifLoad {
-  bool failed = false;               // the decode did not end well
-  int16_t error = decoder::GIF_OK;   // gif_last_error() after the decode
-  bool every_row_read = false;       // a failed decode drew every row the target reads first
+  bool failed = false;              // the decode did not end well
+  int16_t error = decoder::GIF_OK;  // gif_last_error() after the decode
+  bool every_row_read = false;      // a failed decode drew every row the target reads first
   PictureFacts facts;
 
   // The picture is on the screen: decoded, or it only ends early.

@@ -17,8 +17,8 @@ constexpr uint16_t file_buffer_offset = offsetof(DecoderWorkspace, file_buffer);
 constexpr uint16_t file_buffer_size = sizeof(DecoderWorkspace::file_buffer);      // 8,192
 constexpr uint16_t file_buffer_end = file_buffer_offset + file_buffer_size;
 constexpr uint16_t top_up_room = 768;  // top up when this many bytes or fewer lie ahead
-constexpr std::size_t row_buffer_size = sizeof(DecoderWorkspace::row_buffer);  // 1,536
-constexpr std::size_t staging_row_size = sizeof(DecoderWorkspace::staging[0]);   // 80
+constexpr std::size_t row_buffer_size = sizeof(DecoderWorkspace::row_buffer);   // 1,536
+constexpr std::size_t staging_row_size = sizeof(DecoderWorkspace::staging[0]);  // 80
 
 // The three display modes and their row writers.
 enum DisplayMode : uint16_t { mode_planar16 = 0, mode_linear256 = 1, mode_unchained256 = 2 };
@@ -33,8 +33,8 @@ constexpr Status status_ok{};
 struct DecodeContext {
   platform::Machine& machine;
   DecoderWorkspace& workspace;
-  int16_t* colour_count;   // null: not written
-  uint8_t* palette_copy;   // null: no copy
+  int16_t* colour_count;  // null: not written
+  uint8_t* palette_copy;  // null: no copy
   // The current image row in logical-screen rows. Mirrors the control block's
   // 16-bit field, but cannot wrap: rows past the last visible one are capped.
   int32_t current_row = 0;

@@ -25,11 +25,9 @@ constexpr Description descriptions[] = {
 
 // Device error codes a critical-error handler receives.
 constexpr Description device_errors[] = {
-    {1, "unknown unit"}, {2, "drive not ready"},
-    {3, "unknown command"},         {4, "disk data error"},    {5, "bad request"},
-    {6, "disk seek error"},         {7, "unknown media type"}, {8, "sector not found"},
-    {9, "printer out of paper"},    {10, "write fault"},       {11, "read fault"},
-    {12, "general failure"},
+    {1, "unknown unit"},         {2, "drive not ready"}, {3, "unknown command"},    {4, "disk data error"},
+    {5, "bad request"},          {6, "disk seek error"}, {7, "unknown media type"}, {8, "sector not found"},
+    {9, "printer out of paper"}, {10, "write fault"},    {11, "read fault"},        {12, "general failure"},
 };
 
 }  // namespace
@@ -38,7 +36,8 @@ const char* gif_describe_error(int16_t code) {
   for (const Description& d : descriptions) {
     if (d.code == code) return d.text;
   }
-  if (code > GIF_DOS_ERROR_BASE) return platform::dos::describe_extended_error(static_cast<uint16_t>(code - GIF_DOS_ERROR_BASE));
+  if (code > GIF_DOS_ERROR_BASE)
+    return platform::dos::describe_extended_error(static_cast<uint16_t>(code - GIF_DOS_ERROR_BASE));
   // Device errors read "disk error N (what)"; that text stays valid until the next call.
   static thread_local char device_text[64];
   if (code > 0 && code < 256) {

@@ -27,14 +27,11 @@ Status open_file(DecodeContext& ctx, const char* name) {
   return status;
 }
 
-Status close_file(DecodeContext& ctx) {
-  return check_dos_call(ctx, ctx.machine.dos.close(ctx.control().file_handle));
-}
+Status close_file(DecodeContext& ctx) { return check_dos_call(ctx, ctx.machine.dos.close(ctx.control().file_handle)); }
 
 // Reads into the buffer from `offset` on and returns the number of bytes read.
 static Status read_into_buffer(DecodeContext& ctx, uint16_t offset, uint16_t& count) {
-  const platform::dos::DosResult result =
-      ctx.machine.dos.read(ctx.control().file_handle, ctx.bytes() + offset, count);
+  const platform::dos::DosResult result = ctx.machine.dos.read(ctx.control().file_handle, ctx.bytes() + offset, count);
   const Status status = check_dos_call(ctx, result);
   if (!status.ok()) return status;
   // The stand-in never reads more than asked; a bad count must not run past the buffer.

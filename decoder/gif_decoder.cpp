@@ -20,8 +20,8 @@ static_assert(workspace_paragraphs == 1972);
 
 constexpr uint16_t colour_limit_of_mode[3] = {16, 256, 256};
 
-Status record_mode(DecoderControlBlock& control, uint16_t display_mode, uint16_t screen_offset,
-                   uint16_t bytes_per_row, int16_t screen_right, int16_t screen_bottom) {
+Status record_mode(DecoderControlBlock& control, uint16_t display_mode, uint16_t screen_offset, uint16_t bytes_per_row,
+                   int16_t screen_right, int16_t screen_bottom) {
   if (display_mode > mode_unchained256) return {GIF_BAD_MODE};
   control.row_writer = display_mode;
   control.colour_limit = colour_limit_of_mode[display_mode];

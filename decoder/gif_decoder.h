@@ -27,7 +27,7 @@ enum GifError : int16_t {
   GIF_BAD_MODE = -6,          // display_mode above 2
   GIF_BAD_PALETTE_KIND = -7,  // palette_kind above 1, or 0 with a 256-colour mode
   // 1..255: a device error code from the critical-error handler.
-  GIF_DOS_ERROR_BASE = 100,   // 100 + n: a DOS file call failed with extended error n
+  GIF_DOS_ERROR_BASE = 100,  // 100 + n: a DOS file call failed with extended error n
 };
 
 // The workspace size in 16-byte paragraphs: always 1,972.

@@ -14,15 +14,15 @@ struct RowProgress {
   int32_t bottom = 0;
   int32_t origin_y = 0;
   bool interlaced = false;
-  uint8_t pass = 0;         // 0..3, the interlace pass the decode ended in
-  int32_t next_row = 0;     // the row the decode would have handed over next
+  uint8_t pass = 0;      // 0..3, the interlace pass the decode ended in
+  int32_t next_row = 0;  // the row the decode would have handed over next
 };
 
 struct LibraryState {
-  int16_t last_error = 0;             // kept from the end of one decode to the start of the next
+  int16_t last_error = 0;                       // kept from the end of one decode to the start of the next
   platform::dos::InterruptVector kept_handler;  // the critical-error handler in place before the call
-  uint16_t critical_error = 0;        // device error recorded by our trap; 0 = none
-  RowProgress rows;                   // of the last decode, kept like last_error
+  uint16_t critical_error = 0;                  // device error recorded by our trap; 0 = none
+  RowProgress rows;                             // of the last decode, kept like last_error
 };
 
 LibraryState& library_state();

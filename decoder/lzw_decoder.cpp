@@ -140,9 +140,7 @@ struct ByteSource {
 }
 
 // A tail's pixels, in row order.
-inline uint8_t* tail_bytes(StringTables& strings, Code code) {
-  return reinterpret_cast<uint8_t*>(strings.tail + code);
-}
+inline uint8_t* tail_bytes(StringTables& strings, Code code) { return reinterpret_cast<uint8_t*>(strings.tail + code); }
 // Stores eight pixels loaded as they lie in memory.
 inline void store8(uint8_t* out, uint64_t pixels) { std::memcpy(out, &pixels, sizeof pixels); }
 
@@ -272,8 +270,8 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   // `position` on (left by a whole-word load), so OR-ing those bytes in again
   // at bit_count is harmless.
   uint64_t bits = 0;
-  uint32_t bit_count = 0;                 // 0..63 valid bits in `bits`
-  uint8_t* position = block.position;     // next data byte not yet in `bits`
+  uint32_t bit_count = 0;                           // 0..63 valid bits in `bits`
+  uint8_t* position = block.position;               // next data byte not yet in `bits`
   uint8_t* block_end = position + block.available;  // end of the sub-block's data
   DataEnd data_end = block.end;
   Status read_status = block.status;
@@ -294,9 +292,9 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
     fast_room = static_cast<int32_t>(row.room) - spill_guard;
   };
 
-  uint32_t width = 0;  // 2..12
-  Code mask = 0;       // 2^width - 1
-  Code step_at = 0;    // 2^width - 1: the table step is simple while next_free is below this
+  uint32_t width = 0;           // 2..12
+  Code mask = 0;                // 2^width - 1
+  Code step_at = 0;             // 2^width - 1: the table step is simple while next_free is below this
   Code next_free = first_free;  // first_free..4096; 4096 = table full
 
   // Tops `bits` up to at least `width` bits; false when the data ran out.
@@ -325,14 +323,17 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
   };
   auto ran_out = [&]() -> Status {
     switch (data_end) {
-      case DataEnd::terminator: return status_ok;
-      case DataEnd::read_failed: return read_status;
-      default: return {GIF_END_OF_FILE};
+      case DataEnd::terminator:
+        return status_ok;
+      case DataEnd::read_failed:
+        return read_status;
+      default:
+        return {GIF_END_OF_FILE};
     }
   };
   // The entry of the next free code (below 4096): the previous string, then `pixel`.
   auto add_entry = [&](Code previous, uint32_t entry, uint32_t pixel) {
-    const uint32_t tail_length = (entry >> length_shift) & 7;  // pixels past the last group of 8, less 1
+    const uint32_t tail_length = (entry >> length_shift) & 7;             // pixels past the last group of 8, less 1
     const uint64_t kept = tail_length == 0 ? 0 : strings.tail[previous];  // none when a group starts
     strings.info[next_free] = entry;
     // One store: a tail stored in two parts (the kept bytes, then the
@@ -392,7 +393,8 @@ Status run_codes(DecodeContext& ctx, SubBlock block) {
       // entry lies at or past the next free one and is made anew before any
       // code may look it up, and the width it may have grown starts again
       // too; after the end code nothing more is read.
-      if (code > next_free) [[unlikely]] return {GIF_BAD_CODE};
+      if (code > next_free) [[unlikely]]
+        return {GIF_BAD_CODE};
       const bool known = code < next_free;
       uint32_t info = known ? strings.info[code] : previous_info;
       const uint32_t pixel = info & 0xFF;

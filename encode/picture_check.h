@@ -29,18 +29,18 @@ struct NumberUse {
 };
 
 struct ColourMismatch {
-  int number;                // 0..15, a number the picture uses
+  int number;                          // 0..15, a number the picture uses
   platform::vga::DacRegister picture;  // what the picture's palette gives it
   platform::vga::DacRegister target;   // what the target's palette gives it
-  PixelAt first;             // a pixel of that number
+  PixelAt first;                       // a pixel of that number
 };
 
 struct PictureCheck {
-  PictureSize size;          // the picture's own size
-  PictureSize target_size;   // 320 x 200; 640 x 16 for a strip picture of FIXED.DAT
+  PictureSize size;         // the picture's own size
+  PictureSize target_size;  // 320 x 200; 640 x 16 for a strip picture of FIXED.DAT
   bool size_fits = true;
   std::array<NumberUse, 256> uses{};
-  long above_15 = 0;         // pixels with a colour number above 15
+  long above_15 = 0;  // pixels with a colour number above 15
   PixelAt first_above_15;
   int first_above_15_number = 0;
   std::vector<ColourMismatch> mismatches;  // in order of the number

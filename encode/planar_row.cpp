@@ -45,7 +45,7 @@ void pack_one_group(const uint8_t* pixels, uint8_t* planes, std::size_t plane_st
 void pack_two_groups(const uint8_t* pixels, uint8_t* planes, std::size_t plane_stride) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
   v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // swap the bytes of each word
-  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));            // and the words of each half
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));           // and the words of each half
   v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
   // A 16-bit shift moves bit p of both bytes of a word to their bit 7 alike.
   const auto bytes = [&](__m128i shifted) { return static_cast<uint16_t>(_mm_movemask_epi8(shifted)); };
@@ -68,8 +68,8 @@ __attribute__((target("avx2"))) std::size_t pack_groups_by_four(const uint8_t* p
                                                   7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
   std::size_t g = 0;
   for (; g + 4 <= groups; g += 4) {
-    const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * g)),
-                                          reverse_groups);
+    const __m256i v =
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 8 * g)), reverse_groups);
     const uint32_t plane_bytes[4] = {static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7))),
                                      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))),
                                      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5))),

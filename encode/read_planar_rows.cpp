@@ -10,9 +10,8 @@ std::vector<uint8_t> read_planar_rows(const PlanarLayout& layout, std::span<cons
   const int groups = layout.row_pixels / 8;
   for (int y = 0; y < layout.rows; ++y) {
     for (int g = 0; g < groups; ++g) {
-      const std::array<uint8_t, 8> colours =
-          unpack_group(bytes[layout.offset(y, 0, g)], bytes[layout.offset(y, 1, g)], bytes[layout.offset(y, 2, g)],
-                       bytes[layout.offset(y, 3, g)]);
+      const std::array<uint8_t, 8> colours = unpack_group(bytes[layout.offset(y, 0, g)], bytes[layout.offset(y, 1, g)],
+                                                          bytes[layout.offset(y, 2, g)], bytes[layout.offset(y, 3, g)]);
       uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.row_pixels) +
                      static_cast<std::size_t>(8 * g);
       for (std::size_t k = 0; k < colours.size(); ++k) out[k] = colours[k];

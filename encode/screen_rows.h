@@ -9,8 +9,8 @@
 
 namespace encode {
 
-inline constexpr std::size_t screen_row_bytes = 160;                            // 4 planes of 40 bytes
-inline constexpr std::size_t screen_block_bytes = screen_row_bytes * 200;       // 32,000
+inline constexpr std::size_t screen_row_bytes = 160;                       // 4 planes of 40 bytes
+inline constexpr std::size_t screen_block_bytes = screen_row_bytes * 200;  // 32,000
 using ScreenBlock = std::array<uint8_t, screen_block_bytes>;
 
 // Reads the screen row by row from the top, each row left to right in groups

@@ -19,9 +19,12 @@ constexpr ScreenRows whole_strip[] = {{0, strip_rows - 1}};
 
 std::span<const ScreenRows> target_rows(TargetLayout layout) {
   switch (layout) {
-    case TargetLayout::full_screen: return full_screen_rows;
-    case TargetLayout::strip: return strip_bands;
-    case TargetLayout::moving: return full_screen_rows;
+    case TargetLayout::full_screen:
+      return full_screen_rows;
+    case TargetLayout::strip:
+      return strip_bands;
+    case TargetLayout::moving:
+      return full_screen_rows;
   }
   return full_screen_rows;
 }

@@ -73,9 +73,12 @@ VectorPath widest_vector_path() {
 
 const char* vector_path_name(VectorPath path) {
   switch (path) {
-    case VectorPath::avx2: return "avx2";
-    case VectorPath::sse2: return "sse2";
-    case VectorPath::words: return "words";
+    case VectorPath::avx2:
+      return "avx2";
+    case VectorPath::sse2:
+      return "sse2";
+    case VectorPath::words:
+      return "words";
   }
   return "words";
 }

@@ -33,9 +33,12 @@ enum class VectorPath { avx2, sse2, words };
 // Whether this build has the path's loops (AVX2 still needs the processor).
 constexpr bool vector_path_built(VectorPath path) {
   switch (path) {
-    case VectorPath::avx2: return QUARZINE_VECTOR_AVX2 == 1;
-    case VectorPath::sse2: return QUARZINE_VECTOR_SSE2 == 1;
-    case VectorPath::words: return true;
+    case VectorPath::avx2:
+      return QUARZINE_VECTOR_AVX2 == 1;
+    case VectorPath::sse2:
+      return QUARZINE_VECTOR_SSE2 == 1;
+    case VectorPath::words:
+      return true;
   }
   return false;
 }

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "encode/write_result.h"
-#include "platform/dos_files.h"
 #include "host/replacing_file.h"
+#include "platform/dos_files.h"
 #include "screen/screen_surface.h"
 
 namespace encode {

@@ -7,11 +7,13 @@ namespace encode {
 std::string describe_write_result(const WriteResult& result) {
   if (result.ok()) return "written";
   if (result.broken) return "'" + host::printable_name(result.file) + "' was not written: the break came first";
-  return "can't write '" + host::printable_name(result.file) + "': " + platform::dos::describe_extended_error(result.error);
+  return "can't write '" + host::printable_name(result.file) +
+         "': " + platform::dos::describe_extended_error(result.error);
 }
 
 WriteResult write_failure(std::string file, uint16_t error) {
-  return {error == platform::dos::no_error ? static_cast<uint16_t>(platform::dos::general_failure) : error, std::move(file)};
+  return {error == platform::dos::no_error ? static_cast<uint16_t>(platform::dos::general_failure) : error,
+          std::move(file)};
 }
 
 WriteResult commit_failure(const host::ReplacingFile& file, uint16_t error) {

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_files.h"
 #include "host/replacing_file.h"
+#include "platform/dos_files.h"
 
 namespace encode {
 
 struct [[nodiscard]] WriteResult {
   uint16_t error = platform::dos::no_error;  // DOS extended error; no_error when the file was written
-  std::string file;                // the DOS path that could not be written; empty when ok
-  bool broken = false;             // a break came before the file was put in place: the old file stays
+  std::string file;                          // the DOS path that could not be written; empty when ok
+  bool broken = false;                       // a break came before the file was put in place: the old file stays
 
   bool ok() const { return error == platform::dos::no_error && !broken; }
 };

@@ -19,10 +19,12 @@ WriteResult write_screen_dat(screen::ScreenSurface& surface, platform::dos::DosF
   encode_screen(surface, nearest_int32(mark_colour), block);
 
   // One write for the whole file: 32,000 bytes fit a single DOS call.
-  if (const platform::dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size())); !written.ok()) {
+  if (const platform::dos::DosResult written = file.write(block.data(), static_cast<uint16_t>(block.size()));
+      !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok())
+    return commit_failure(file, committed.value);
   return {};
 }
 

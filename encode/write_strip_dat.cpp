@@ -43,10 +43,12 @@ WriteResult write_strip_dat(screen::ScreenSurface& surface, platform::dos::DosFi
   StripBytes strip;
   encode_strip(surface, strip);
 
-  if (const platform::dos::DosResult written = file.write(strip.data(), static_cast<uint16_t>(strip.size())); !written.ok()) {
+  if (const platform::dos::DosResult written = file.write(strip.data(), static_cast<uint16_t>(strip.size()));
+      !written.ok()) {
     return write_failure(std::string(output_path), written.value);
   }
-  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return commit_failure(file, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok())
+    return commit_failure(file, committed.value);
   return {};
 }
 

@@ -12,9 +12,9 @@
 
 namespace encode {
 
-inline constexpr std::size_t strip_row_bytes = 320;                     // 4 planes of 80 bytes
-inline constexpr std::size_t strip_dat_bytes = strip_row_bytes * 16;    // 5,120
-inline constexpr int strip_second_band = 17;                            // first screen row of the right half
+inline constexpr std::size_t strip_row_bytes = 320;                   // 4 planes of 80 bytes
+inline constexpr std::size_t strip_dat_bytes = strip_row_bytes * 16;  // 5,120
+inline constexpr int strip_second_band = 17;                          // first screen row of the right half
 inline constexpr int strip_mark_colour = 2;
 
 // Reads screen row 0, row 17, row 1, row 18, ... row 15, row 32, drawing a line

@@ -10,8 +10,7 @@
 
 int main(int argc, char** argv) {
   const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
-  const screen::PaletteTable palette =
-      encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
+  const screen::PaletteTable palette = encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
   const struct {
     const char* name;
     examples::Picture picture;

@@ -30,16 +30,17 @@ Outcome run(platform::Machine& machine, decoder::DecoderWorkspace& workspace, co
   // Exactly 768 bytes on the heap, so a longer copy is an overflow the sanitizer sees.
   outcome.copy.assign(768, untouched);
   outcome.result = decoder::gif_decode(machine, &workspace, file_name, a.display_mode, a.screen_offset, a.bytes_per_row,
-                              a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right, a.clip_bottom,
-                              a.origin_x, a.origin_y, a.palette_kind, a.palette_off,
-                              a.palette_copy ? outcome.copy.data() : nullptr, &outcome.colour_count);
+                                       a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right,
+                                       a.clip_bottom, a.origin_x, a.origin_y, a.palette_kind, a.palette_off,
+                                       a.palette_copy ? outcome.copy.data() : nullptr, &outcome.colour_count);
   outcome.last_error = decoder::gif_last_error();
   return outcome;
 }
 
 // A fresh machine in reused storage: rebuilding it in place costs a few
 // clears instead of fresh pages for every input.
-platform::Machine& fresh_machine(std::optional<platform::Machine>& storage, std::span<const uint8_t> file, int& handler_context) {
+platform::Machine& fresh_machine(std::optional<platform::Machine>& storage, std::span<const uint8_t> file,
+                                 int& handler_context) {
   platform::Machine& machine = storage.emplace();
   machine.vectors.vector[platform::dos::critical_error_interrupt] = {callers_handler, &handler_context};
   machine.dos.add_memory_file(file_name, std::vector<uint8_t>(file.begin(), file.end()));
@@ -56,15 +57,18 @@ bool same_screen(const platform::vga::VgaAdapter& a, const platform::vga::VgaAda
          a.map_mask == b.map_mask && a.bit_mask == b.bit_mask;
 }
 
-std::string check_outcome(const DecodeArguments& a, const Outcome& o, const platform::Machine& machine, int& handler_context) {
+std::string check_outcome(const DecodeArguments& a, const Outcome& o, const platform::Machine& machine,
+                          int& handler_context) {
   if (o.result != 0 && o.result != -1) return "result " + std::to_string(o.result) + " is neither 0 nor -1";
   if (o.result == -1 && o.last_error == decoder::GIF_OK) return "failed without a reason";
-  if (std::strlen(decoder::gif_describe_error(o.last_error)) == 0) return "no description for code " + std::to_string(o.last_error);
+  if (std::strlen(decoder::gif_describe_error(o.last_error)) == 0)
+    return "no description for code " + std::to_string(o.last_error);
   const platform::dos::InterruptVector& vector = machine.vectors.vector[platform::dos::critical_error_interrupt];
   if (vector.entry != callers_handler || vector.context != &handler_context) {
     return "the caller's critical-error handler was not put back";
   }
-  if (a.display_mode > 2 && !(o.result == -1 && o.last_error == decoder::GIF_BAD_MODE)) return "display mode 3 accepted";
+  if (a.display_mode > 2 && !(o.result == -1 && o.last_error == decoder::GIF_BAD_MODE))
+    return "display mode 3 accepted";
 
   const bool count_written = o.colour_count != count_untouched;
   if (count_written && !valid_colour_count(o.colour_count)) {
@@ -83,7 +87,8 @@ std::string check_outcome(const DecodeArguments& a, const Outcome& o, const plat
   }
   const platform::vga::VgaAdapter& vga = machine.vga;
   for (std::size_t i = static_cast<std::size_t>(colours); i < vga.dac.size(); ++i) {
-    if (!(vga.dac[i] == platform::vga::DacRegister{})) return "DAC register " + std::to_string(i) + " set beyond the table";
+    if (!(vga.dac[i] == platform::vga::DacRegister{}))
+      return "DAC register " + std::to_string(i) + " set beyond the table";
   }
   if (vga.bit_mask != 0xFF) return "bit mask left at " + std::to_string(vga.bit_mask);
   if (a.display_mode != 2 && vga.map_mask != 0x0F) return "map mask left at " + std::to_string(vga.map_mask);
@@ -115,8 +120,8 @@ std::string check_decode(const DecodeArguments& arguments, std::span<const uint8
   const Outcome second = run(again, *workspace, arguments);
   if (second.result != first.result || second.last_error != first.last_error ||
       second.colour_count != first.colour_count || second.copy != first.copy) {
-    return "a second decode with the used workspace ended differently (" + std::to_string(first.last_error) +
-           " then " + std::to_string(second.last_error) + ")";
+    return "a second decode with the used workspace ended differently (" + std::to_string(first.last_error) + " then " +
+           std::to_string(second.last_error) + ")";
   }
   if (!same_screen(machine.vga, again.vga)) return "a second decode with the used workspace drew differently";
   return "";

@@ -35,8 +35,8 @@ void for_each_word(Arguments& a, Visit visit) {
 // screen sizes of the three display modes (320 x 200, 640 x 480, the row
 // buffer's 1,536 columns), each with its neighbour.
 constexpr uint16_t edge_values[] = {
-    0x8000, 0x8001, 0xFFFB, 0xFFFE, 0xFFFF, 0, 1, 2, 199, 200, 319, 320, 321,
-    479,    480,    639,    640,    1535,   1536, 32766, 32767,
+    0x8000, 0x8001, 0xFFFB, 0xFFFE, 0xFFFF, 0,   1,    2,    199,   200,   319,
+    320,    321,    479,    480,    639,    640, 1535, 1536, 32766, 32767,
 };
 
 // Header offsets of the ten geometry words, screen_offset to origin_y.
@@ -107,8 +107,8 @@ std::string describe_arguments(const DecodeArguments& a) {
          ", palette off " + std::to_string(a.palette_off) + (a.palette_copy ? ", copy" : "") + ", offset " +
          std::to_string(a.screen_offset) + ", " + std::to_string(a.bytes_per_row) + " bytes per row, screen " +
          std::to_string(a.screen_right) + " x " + std::to_string(a.screen_bottom) + ", clip (" +
-         std::to_string(a.clip_left) + ", " + std::to_string(a.clip_top) + ")-(" + std::to_string(a.clip_right) +
-         ", " + std::to_string(a.clip_bottom) + "), origin (" + std::to_string(a.origin_x) + ", " +
+         std::to_string(a.clip_left) + ", " + std::to_string(a.clip_top) + ")-(" + std::to_string(a.clip_right) + ", " +
+         std::to_string(a.clip_bottom) + "), origin (" + std::to_string(a.origin_x) + ", " +
          std::to_string(a.origin_y) + ")";
 }
 

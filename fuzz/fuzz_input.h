@@ -18,8 +18,8 @@
 #include <vector>
 
 struct DecodeArguments {
-  uint16_t display_mode = 1;     // 0..3; 3 is refused
-  uint16_t palette_kind = 1;     // 0..3; 2 and 3 are refused
+  uint16_t display_mode = 1;  // 0..3; 3 is refused
+  uint16_t palette_kind = 1;  // 0..3; 2 and 3 are refused
   bool palette_copy = false;
   uint16_t palette_off = 0;
   uint16_t screen_offset = 0;

@@ -10,7 +10,7 @@
 struct SeedGif {
   int screen_width = 32;
   int screen_height = 24;
-  int size_field = 3;              // global table of 2^(size_field + 1) colours
+  int size_field = 3;  // global table of 2^(size_field + 1) colours
   bool global_table = true;
   bool gif89 = true;
   std::vector<std::vector<uint8_t>> extensions;  // whole blocks, each from its 0x21
@@ -21,12 +21,12 @@ struct SeedGif {
   bool interlaced = false;
   bool local_table = false;
   int min_code_size = 4;
-  std::vector<uint8_t> pixels;     // width * height, in the order they are coded
+  std::vector<uint8_t> pixels;  // width * height, in the order they are coded
   bool clear_first = true;
-  bool clear_when_full = true;     // else the table stays full, codes stay 12 bits
-  int sub_block = 255;             // data bytes per sub-block, 1..255
+  bool clear_when_full = true;  // else the table stays full, codes stay 12 bits
+  int sub_block = 255;          // data bytes per sub-block, 1..255
   bool second_image = false;
-  std::size_t cut_to = 0;          // nonzero: the file ends after this many bytes
+  std::size_t cut_to = 0;  // nonzero: the file ends after this many bytes
 };
 
 std::vector<uint8_t> write_seed_gif(const SeedGif& gif);

@@ -18,8 +18,8 @@ namespace host {
 using namespace platform::dos;
 namespace {
 
-constexpr int name_attempts = 16;  // tries at a free temporary name before giving up
-constexpr int link_limit = 40;     // symbolic links followed before ELOOP, as the kernel does
+constexpr int name_attempts = 16;            // tries at a free temporary name before giving up
+constexpr int link_limit = 40;               // symbolic links followed before ELOOP, as the kernel does
 constexpr std::size_t write_piece = 0xFFF0;  // the most one DOS write moves
 
 DosResult success(uint16_t value) { return DosResult{false, value}; }
@@ -51,8 +51,8 @@ std::string temporary_name(const std::string& name, int folder_fd) {
 }
 
 struct Resolved {
-  int error = 0;      // errno of the lookup, 0 when it went through
-  std::string path;   // the file the links lead to (or the last one tried)
+  int error = 0;     // errno of the lookup, 0 when it went through
+  std::string path;  // the file the links lead to (or the last one tried)
   bool exists = false;
   struct stat st {};  // of that file, when it exists
 };
@@ -305,8 +305,8 @@ DosResult ReplacingFile::rename_named() {
   // Only what our handle wrote goes in place: the name must still be our file.
   struct stat ours, named;
   if (::fstat(own_fd_, &ours) != 0 ||
-      ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-      ours.st_dev != named.st_dev || ours.st_ino != named.st_ino) {
+      ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || ours.st_dev != named.st_dev ||
+      ours.st_ino != named.st_ino) {
     forget_temporary_file(remembered_slot_);  // not ours to remove
     remembered_slot_ = -1;
     temporary_name_.clear();

@@ -72,21 +72,21 @@ class ReplacingFile {
   uint16_t failure_ = 0;  // the extended error of that write
   bool broken_ = false;
 
-  int folder_fd_ = -1;      // the folder of the file the target resolves to (O_PATH)
-  std::string host_target_; // the host path of the file the target resolves to, for error reports
-  std::string name_;        // the target's name in that folder
+  int folder_fd_ = -1;       // the folder of the file the target resolves to (O_PATH)
+  std::string host_target_;  // the host path of the file the target resolves to, for error reports
+  std::string name_;         // the target's name in that folder
   bool target_exists_ = false;
   struct stat_fields {
     uid_t uid = 0;
     gid_t gid = 0;
     mode_t mode = 0;
     off_t size = 0;
-  } old_{};                 // of the existing target
-  platform::dos::Handle handle_ = 0;       // the new file (or the target, in place) in the DOS handle table
+  } old_{};                           // of the existing target
+  platform::dos::Handle handle_ = 0;  // the new file (or the target, in place) in the DOS handle table
   bool handle_open_ = false;
-  int own_fd_ = -1;         // a second descriptor of the same open file, for link, owner and size
-  std::string temporary_name_;  // the hidden name in the folder (named mode, or while linking)
-  int remembered_slot_ = -1;    // the signal path's entry for temporary_name_
+  int own_fd_ = -1;               // a second descriptor of the same open file, for link, owner and size
+  std::string temporary_name_;    // the hidden name in the folder (named mode, or while linking)
+  int remembered_slot_ = -1;      // the signal path's entry for temporary_name_
   std::vector<uint8_t> pending_;  // in place: the bytes, written at commit
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Everything one run of pixbake works with, made once in main and handed to
 // each step. Tests make their own with a ScriptedConsole.
-#include "pixbake/exit_screen.h"
 #include "host/break_signal.h"
+#include "pixbake/exit_screen.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "screen/screen_surface.h"

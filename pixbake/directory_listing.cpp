@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/dos_files.h"
 #include "host/printable_name.h"
+#include "platform/dos_files.h"
 
 namespace pixbake {
 namespace {
@@ -61,9 +61,11 @@ std::string free_space_line(uint64_t free_bytes) {
   return line;
 }
 
-ListingResult list_directory(platform::console::Console& console, std::string_view pattern, std::string_view directory) {
+ListingResult list_directory(platform::console::Console& console, std::string_view pattern,
+                             std::string_view directory) {
   uint16_t error = platform::dos::no_error;
-  std::optional<std::vector<platform::dos::DirectoryEntry>> entries = platform::dos::find_entries(directory, pattern, &error);
+  std::optional<std::vector<platform::dos::DirectoryEntry>> entries =
+      platform::dos::find_entries(directory, pattern, &error);
   if (!entries) {
     return {false, "cannot list the current directory: " + std::string(platform::dos::describe_extended_error(error))};
   }

@@ -52,7 +52,8 @@ RunEnd run_help_step(PixbakeContext& context) {
   }
   // The editor gets the terminal as the user's shell had it, and we get ours back after.
   context.console.hand_over_terminal();
-  const platform::dos::CommandResult result = platform::dos::run_command_line(std::string(help_command_verb) + *help_file);
+  const platform::dos::CommandResult result =
+      platform::dos::run_command_line(std::string(help_command_verb) + *help_file);
   context.console.take_back_terminal();
   if (!result.started) return {1, "pixbake: cannot open the help file: " + result.error};
   return RunEnd::normal();

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/break_signal.h"
 #include "pixbake/command_tail.h"
 #include "pixbake/context.h"
 #include "pixbake/pixbake_run.h"
 #include "pixbake/usage.h"
-#include "host/break_signal.h"
 #include "platform/machine.h"
-#include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
+#include "terminal/terminal_session.h"
 #include "version/standard_options.h"
 
 int main(int argc, char** argv) {

@@ -12,9 +12,9 @@ namespace pixbake {
 
 struct TargetChoice {
   platform::console::ReadStatus status = platform::console::ReadStatus::ok;  // not ok: no choice was made
-  std::string target_name;                                // empty when the user left with ESC
-  int16_t exit_requested = 0;                             // 1 after ESC in the menu
-  bool awaiting_confirmation = false;                     // where a failed read happened
+  std::string target_name;                                                   // empty when the user left with ESC
+  int16_t exit_requested = 0;                                                // 1 after ESC in the menu
+  bool awaiting_confirmation = false;                                        // where a failed read happened
 };
 
 [[nodiscard]] TargetChoice choose_target(platform::console::Console& console);

@@ -8,9 +8,7 @@
 namespace platform::vga {
 
 // A 6-bit DAC level 0..63 as an 8-bit level 0..255, rounded.
-constexpr uint8_t dac_level_to_8bit(uint8_t level) {
-  return static_cast<uint8_t>((level * 255u + 31u) / 63u);
-}
+constexpr uint8_t dac_level_to_8bit(uint8_t level) { return static_cast<uint8_t>((level * 255u + 31u) / 63u); }
 
 // An 8-bit level as the DAC takes it: its top six bits.
 constexpr uint8_t dac_level_from_8bit(uint8_t level) { return static_cast<uint8_t>(level >> 2); }

@@ -16,12 +16,12 @@ struct ErrnoRow {
 // ENOENT is not here: whether it is "file" or "path not found" depends on the
 // path, so the file services decide it themselves.
 constexpr ErrnoRow errno_table[] = {
-    {ENOENT, file_not_found},     {ENOTDIR, path_not_found},     {ENAMETOOLONG, name_too_long},
-    {ELOOP, path_not_found},      {EMFILE, too_many_open_files}, {ENFILE, too_many_open_files},
-    {EACCES, access_denied},      {EPERM, access_denied},        {EROFS, access_denied},
-    {EISDIR, access_denied},      {ENOTEMPTY, access_denied},    {EBUSY, access_denied},
-    {ETXTBSY, access_denied},     {EBADF, invalid_handle},       {EXDEV, not_same_device},
-    {EEXIST, file_exists},        {ENOSPC, disk_full},           {EFBIG, disk_full},
+    {ENOENT, file_not_found}, {ENOTDIR, path_not_found},     {ENAMETOOLONG, name_too_long},
+    {ELOOP, path_not_found},  {EMFILE, too_many_open_files}, {ENFILE, too_many_open_files},
+    {EACCES, access_denied},  {EPERM, access_denied},        {EROFS, access_denied},
+    {EISDIR, access_denied},  {ENOTEMPTY, access_denied},    {EBUSY, access_denied},
+    {ETXTBSY, access_denied}, {EBADF, invalid_handle},       {EXDEV, not_same_device},
+    {EEXIST, file_exists},    {ENOSPC, disk_full},           {EFBIG, disk_full},
     {EDQUOT, disk_full},
 };
 

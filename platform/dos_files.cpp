@@ -16,9 +16,9 @@ namespace platform::dos {
 constexpr Handle first_file_handle = 5;
 
 struct DosFiles::OpenFile {
-  int fd = -1;                                        // host file, or -1 for a memory file
+  int fd = -1;                                         // host file, or -1 for a memory file
   std::shared_ptr<const std::vector<uint8_t>> memory;  // the memory file's bytes
-  size_t position = 0;                                // read position in `memory`
+  size_t position = 0;                                 // read position in `memory`
   OpenAccess access = OpenAccess::read;
 };
 
@@ -88,8 +88,7 @@ CriticalAction DosFiles::ask_critical_handler(uint16_t device_error) {
   return v.entry(v.context, device_error);
 }
 
-DosFiles::Settled DosFiles::settle(int error, uint16_t device_error, bool first_attempt,
-                                   const std::string* host_path) {
+DosFiles::Settled DosFiles::settle(int error, uint16_t device_error, bool first_attempt, const std::string* host_path) {
   ErrnoOutcome outcome = outcome_for_errno(error, device_error);
   if (!outcome.device_failure) {
     uint16_t code = outcome.code;
@@ -346,9 +345,7 @@ DosResult DosFiles::fail_host_call(int error, const std::string* host_path) {
   return DosResult{true, last_error_};
 }
 
-std::optional<std::string> DosFiles::host_path(std::string_view dos_path) const {
-  return resolve_host_path(dos_path);
-}
+std::optional<std::string> DosFiles::host_path(std::string_view dos_path) const { return resolve_host_path(dos_path); }
 
 void DosFiles::add_memory_file(std::string name, std::vector<uint8_t> bytes) {
   memory_files_[std::move(name)] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));

@@ -35,7 +35,7 @@ enum ExtendedError : uint16_t {
   general_failure = 31,
   disk_full = 39,  // reported by our write when fewer bytes fit
   file_exists = 80,
-  fail_on_int24 = 83,  // the critical-error handler answered "fail"
+  fail_on_int24 = 83,   // the critical-error handler answered "fail"
   name_too_long = 206,  // a name or path longer than the host allows (the code later DOS versions use)
 };
 
@@ -69,16 +69,16 @@ struct [[nodiscard]] DosResult {
 // open fails. An injected read or write fault hits one attempt only, so a
 // retry of it succeeds; an injected open fault hits every attempt.
 struct FaultPlan {
-  unsigned fail_read_number = 0;   // this read fails ...
-  int read_errno = 0;              // ... with this errno (EIO and friends reach the vector)
-  unsigned fail_write_number = 0;  // this write fails ...
-  int write_errno = 0;             // ... with this errno (ENOSPC: a short write)
+  unsigned fail_read_number = 0;      // this read fails ...
+  int read_errno = 0;                 // ... with this errno (EIO and friends reach the vector)
+  unsigned fail_write_number = 0;     // this write fails ...
+  int write_errno = 0;                // ... with this errno (ENOSPC: a short write)
   bool device_error_on_open = false;  // every open of an existing file meets a device error
   uint16_t open_device_error = device_not_ready;
-  bool fail_close = false;         // every close reports failure
-  int close_errno = 0;             // errno of the failing close (EIO reaches the vector)
-  int reserve_errno = 0;           // reserving space for a file rewritten in place fails (ENOSPC: disk full)
-  bool no_unnamed_files = false;   // a file system without unnamed files (O_TMPFILE): temporary files get names
+  bool fail_close = false;        // every close reports failure
+  int close_errno = 0;            // errno of the failing close (EIO reaches the vector)
+  int reserve_errno = 0;          // reserving space for a file rewritten in place fails (ENOSPC: disk full)
+  bool no_unnamed_files = false;  // a file system without unnamed files (O_TMPFILE): temporary files get names
   // Run inside each write before its bytes move, and inside each flush: a
   // slow disk during which a test sends a signal or a break.
   std::function<void()> during_write = nullptr;

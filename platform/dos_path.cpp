@@ -43,7 +43,7 @@ bool has_drive_prefix(std::string_view dos_path) {
 std::optional<std::string> resolve_host_path(std::string_view dos_path) {
   if (has_drive_prefix(dos_path)) return std::nullopt;
 
-  std::string result;  // host path built so far; "" means the current folder
+  std::string result;     // host path built so far; "" means the current folder
   bool searching = true;  // false once a component is missing: nothing below it exists
   size_t pos = 0;
   while (pos <= dos_path.size()) {

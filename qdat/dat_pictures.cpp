@@ -29,9 +29,9 @@ std::vector<IndexedPicture> dat_pictures(const encode::Target& target, std::span
     case encode::TargetLayout::moving:
       for (std::size_t block = 0; block < 3; ++block) {
         add(320, 200,
-            encode::screen_of_planar_rows(encode::screen_planar_layout,
-                                          bytes.subspan(block * encode::full_screen_file_bytes,
-                                                        encode::full_screen_file_bytes)));
+            encode::screen_of_planar_rows(
+                encode::screen_planar_layout,
+                bytes.subspan(block * encode::full_screen_file_bytes, encode::full_screen_file_bytes)));
       }
       break;
   }

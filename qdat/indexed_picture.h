@@ -11,7 +11,7 @@ namespace qdat {
 struct IndexedPicture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;            // colour number of (x, y) at width * y + x
+  std::vector<uint8_t> pixels;                      // colour number of (x, y) at width * y + x
   std::vector<platform::vga::DacRegister> palette;  // the file's colour table, 0..256 entries
   bool interlaced = false;
 

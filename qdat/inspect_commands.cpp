@@ -32,7 +32,8 @@ const char* format_name(PictureFormat format) { return format == PictureFormat::
 bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const std::optional<encode::Target>& as) {
   const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
   if (!target) {
-    error_line("'" + file + "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
+    error_line("'" + file +
+               "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
     return false;
   }
   if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
@@ -45,7 +46,7 @@ bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const
     for (uint8_t n : picture.pixels) used[n] = true;
   }
   print_line(stdout, "%s: %s, %zu bytes, the right size; palette %d; uses colours %s", file.c_str(),
-              std::string(target->name).c_str(), bytes.size(), target->palette_number, list_numbers(used).c_str());
+             std::string(target->name).c_str(), bytes.size(), target->palette_number, list_numbers(used).c_str());
   return true;
 }
 
@@ -71,10 +72,11 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
   std::array<bool, 256> used{};
   for (std::size_t n = 0; n < used.size(); ++n) used[n] = outcome.check.uses[n].count > 0;
   print_line(stdout, "%s: %s, %d x %d, %d colours in its palette, %s; uses colour numbers %s", file.c_str(),
-              format_name(picture.format), picture.size.width, picture.size.height, picture.palette_entries,
-              picture.interlaced ? "interlaced" : "not interlaced", list_numbers(used).c_str());
+             format_name(picture.format), picture.size.width, picture.size.height, picture.palette_entries,
+             picture.interlaced ? "interlaced" : "not interlaced", list_numbers(used).c_str());
   if (!picture.ends_early.empty()) {
-    print_line(stdout, "%s: ends early (%s); every row of the picture was read", file.c_str(), picture.ends_early.c_str());
+    print_line(stdout, "%s: ends early (%s); every row of the picture was read", file.c_str(),
+               picture.ends_early.c_str());
   }
   if (!for_target) return true;
   if (outcome.errors.empty()) {
@@ -118,8 +120,9 @@ int run_check(const CheckOptions& options) {
       status = status_failed;
       continue;
     }
-    const bool good = sniff_format(bytes) == PictureFormat::unknown ? check_dat(file, bytes, as)
-                                                                     : check_picture_file(file, for_target, options.rules);
+    const bool good = sniff_format(bytes) == PictureFormat::unknown
+                          ? check_dat(file, bytes, as)
+                          : check_picture_file(file, for_target, options.rules);
     if (!good) status = status_failed;
   }
   return status;

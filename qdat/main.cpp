@@ -32,8 +32,9 @@ void add_rule_options(CLI::App& command, qdat::PictureRules& rules) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"qdat: Quarzine's picture files (.DAT) out to GIF or PNG and back, checked and scriptable.\n"
-               "Statuses: 0 done, 1 a file failed, 2 a usage error."};
+  CLI::App app{
+      "qdat: Quarzine's picture files (.DAT) out to GIF or PNG and back, checked and scriptable.\n"
+      "Statuses: 0 done, 1 a file failed, 2 a usage error."};
   app.name("qdat");  // not argv[0]: the usage line reads the same wherever qdat is installed
   app.set_version_flag("--version", version_text);
   app.require_subcommand(1);
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   qdat::CheckOptions check_options;
   CLI::App* check_command = app.add_subcommand("check", "Say what .DAT files and pictures hold; status 1 if any fails");
   check_command->add_option("FILE", check_options.files, "The .DAT files and pictures")->required();
-  check_command->add_option("--for", check_options.for_target, "Whether import would take each picture for this target");
+  check_command->add_option("--for", check_options.for_target,
+                            "Whether import would take each picture for this target");
   check_command->add_option("--as", check_options.as, "The target of renamed .DAT files");
   add_rule_options(*check_command, check_options.rules);
 

@@ -9,9 +9,11 @@
 
 namespace qdat {
 
-encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes) {
+encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path,
+                              const std::vector<uint8_t>& bytes) {
   host::ReplacingFile file(dos, path);
-  if (const platform::dos::DosResult opened = file.open(); !opened.ok()) return encode::write_failure(path, opened.value);
+  if (const platform::dos::DosResult opened = file.open(); !opened.ok())
+    return encode::write_failure(path, opened.value);
   // A DOS write moves at most 65,535 bytes.
   constexpr std::size_t chunk = 32768;
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
@@ -20,7 +22,8 @@ encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& p
       return encode::write_failure(path, written.value);
     }
   }
-  if (const platform::dos::DosResult committed = file.commit(); !committed.ok()) return encode::write_failure(path, committed.value);
+  if (const platform::dos::DosResult committed = file.commit(); !committed.ok())
+    return encode::write_failure(path, committed.value);
   return {};
 }
 

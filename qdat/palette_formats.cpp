@@ -13,7 +13,8 @@ struct Rgb {
 };
 
 Rgb widened(const platform::vga::DacRegister& c) {
-  return {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue)};
+  return {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green),
+          platform::vga::dac_level_to_8bit(c.blue)};
 }
 
 void append(std::vector<uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }

@@ -65,11 +65,12 @@ EncodedFile encode_png(const IndexedPicture& picture) {
   ihdr.bit_depth = static_cast<uint8_t>(depth);
   ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
   spng_plte plte{};
-  plte.n_entries = static_cast<uint32_t>(picture.palette.empty() ? 1 : std::min<std::size_t>(picture.palette.size(), 256));
+  plte.n_entries =
+      static_cast<uint32_t>(picture.palette.empty() ? 1 : std::min<std::size_t>(picture.palette.size(), 256));
   for (std::size_t k = 0; k < picture.palette.size() && k < 256; ++k) {
     const platform::vga::DacRegister c = picture.palette[k];
-    plte.entries[k] = {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green), platform::vga::dac_level_to_8bit(c.blue),
-                       255};
+    plte.entries[k] = {platform::vga::dac_level_to_8bit(c.red), platform::vga::dac_level_to_8bit(c.green),
+                       platform::vga::dac_level_to_8bit(c.blue), 255};
   }
   int error = spng_set_ihdr(ctx.get(), &ihdr);
   if (error == 0) error = spng_set_plte(ctx.get(), &plte);
@@ -100,7 +101,8 @@ DecodedPng decode_png(const std::vector<uint8_t>& bytes) {
   spng_plte plte{};
   if (int error = spng_get_plte(ctx.get(), &plte); error != 0) return {{}, spng_strerror(error)};
   std::size_t size = 0;
-  if (int error = spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size); error != 0) return {{}, spng_strerror(error)};
+  if (int error = spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size); error != 0)
+    return {{}, spng_strerror(error)};
   std::vector<uint8_t> packed(size);
   if (int error = spng_decode_image(ctx.get(), packed.data(), packed.size(), SPNG_FMT_PNG, 0); error != 0) {
     return {{}, spng_strerror(error)};

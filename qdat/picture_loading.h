@@ -16,10 +16,10 @@ namespace qdat {
 
 struct LoadedPicture {
   PictureFormat format = PictureFormat::unknown;
-  encode::PictureSize size;    // the picture's own size (a GIF's logical screen)
-  int palette_entries = 0;     // entries of its own colour table; 0 without one
+  encode::PictureSize size;  // the picture's own size (a GIF's logical screen)
+  int palette_entries = 0;   // entries of its own colour table; 0 without one
   bool interlaced = false;
-  bool strip = false;          // a 640 x 16 strip drawn into FIXED.DAT's bands
+  bool strip = false;            // a 640 x 16 strip drawn into FIXED.DAT's bands
   encode::DacColours colours{};  // the colour each number shows: the picture's table over the target's palette
   // Why a GIF's decode failed after every row the target reads was drawn (cut
   // off after its last row, or without its end code); empty when it did not

@@ -72,12 +72,14 @@ RuleOutcome apply_rules(screen::ScreenSurface& surface, const LoadedPicture& pic
 
   if (rules.colours == ColourRule::check) {
     for (const encode::ColourMismatch& m : check.mismatches) {
-      outcome.errors.push_back(quoted + ": colour " + std::to_string(m.number) + " is " + encode::colour_hex(m.picture) +
-                               ", " + target_name + "'s colour " + std::to_string(m.number) + " is " +
-                               encode::colour_hex(m.target) + ", at pixel " + at_text(m.first) + " and others");
+      outcome.errors.push_back(quoted + ": colour " + std::to_string(m.number) + " is " +
+                               encode::colour_hex(m.picture) + ", " + target_name + "'s colour " +
+                               std::to_string(m.number) + " is " + encode::colour_hex(m.target) + ", at pixel " +
+                               at_text(m.first) + " and others");
     }
     if (!check.mismatches.empty()) {
-      outcome.errors.push_back(quoted + ": --by-colour matches the colours, --nearest takes the closest ones, "
+      outcome.errors.push_back(quoted +
+                               ": --by-colour matches the colours, --nearest takes the closest ones, "
                                "--index keeps the numbers");
     }
   }

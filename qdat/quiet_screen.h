@@ -1,8 +1,8 @@
 #pragma once
 // qdat's emulated screens: qdat talks to its user through standard output and
 // standard error, never through the DOS text screen.
-#include "platform/null_console.h"
 #include "platform/machine.h"
+#include "platform/null_console.h"
 #include "screen/screen_surface.h"
 
 namespace qdat {

@@ -79,12 +79,13 @@ int run_view(const ViewOptions& options) {
   }
 
   // Everything is loaded before the terminal changes.
-  std::vector<std::unique_ptr<Shown>> screens;   // what is shown, one after another
-  std::unique_ptr<Shown> own_colours;            // a picture in its own colours, beside the game's view
+  std::vector<std::unique_ptr<Shown>> screens;  // what is shown, one after another
+  std::unique_ptr<Shown> own_colours;           // a picture in its own colours, beside the game's view
   if (sniff_format(bytes) == PictureFormat::unknown) {
     const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(options.file);
     if (!target) {
-      error_line("'" + options.file + "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
+      error_line("'" + options.file +
+                 "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
       return status_failed;
     }
     if (const std::string problem = dat_size_problem(options.file, *target, bytes.size()); !problem.empty()) {
@@ -124,7 +125,8 @@ int run_view(const ViewOptions& options) {
   if (!environment.enabled) {
     error_line(isatty(STDOUT_FILENO) != 1
                    ? "view shows pictures in a terminal, and standard output is not one; nothing shown"
-                   : "view needs a terminal that shows colours (TERM is unset or dumb, or QUARZINE_NO_PREVIEW is set); nothing shown");
+                   : "view needs a terminal that shows colours (TERM is unset or dumb, or QUARZINE_NO_PREVIEW is set); "
+                     "nothing shown");
     return status_failed;
   }
   for (const std::unique_ptr<Shown>& shown : screens) {

@@ -9,15 +9,30 @@ namespace {
 
 // The 16 standard colours of a freshly set graphics mode; registers 16..255 start black.
 constexpr std::array<platform::vga::DacRegister, 16> default_colours{{
-    {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 bool on_screen(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
 }  // namespace
 
-ScreenSurface::ScreenSurface(platform::vga::VgaAdapter& vga, platform::console::Console& console) : vga_(vga), console_(console) {}
+ScreenSurface::ScreenSurface(platform::vga::VgaAdapter& vga, platform::console::Console& console)
+    : vga_(vga), console_(console) {}
 
 void ScreenSurface::set_graphics_mode() {
   host::zero_fill(vga_.linear.data(), vga_.linear.size());

@@ -12,7 +12,8 @@ std::string describe_picture_failure(const PictureFailure& failure) {
     return encode::ends_early_warning(path, decoder::gif_describe_error(failure.error));
   }
   return "Picture " + std::to_string(failure.number) + " '" + path + "' was not loaded (" +
-         decoder::gif_describe_error(failure.error) + "); its block is " + (failure.partly_drawn ? "partly drawn." : "blank.");
+         decoder::gif_describe_error(failure.error) + "); its block is " +
+         (failure.partly_drawn ? "partly drawn." : "blank.");
 }
 
 }  // namespace tarvo

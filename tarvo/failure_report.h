@@ -9,10 +9,10 @@
 namespace tarvo {
 
 struct PictureFailure {
-  int number = 1;          // 1..3, the prompt it was typed at
-  std::string path;        // load prefix and name, as opened
-  int16_t error = 0;       // the decoder's code (gif_last_error)
-  bool partly_drawn = false;  // the decode left some pixel that is not colour 0
+  int number = 1;               // 1..3, the prompt it was typed at
+  std::string path;             // load prefix and name, as opened
+  int16_t error = 0;            // the decoder's code (gif_last_error)
+  bool partly_drawn = false;    // the decode left some pixel that is not colour 0
   bool every_row_read = false;  // it failed only after drawing every row of the block
 };
 

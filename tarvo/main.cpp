@@ -4,11 +4,11 @@
 
 #include "host/break_signal.h"
 #include "platform/machine.h"
-#include "terminal/terminal_session.h"
 #include "screen/screen_surface.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"
 #include "tarvo/usage.h"
+#include "terminal/terminal_session.h"
 #include "version/standard_options.h"
 
 int main(int argc, char** argv) {

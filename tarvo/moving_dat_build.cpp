@@ -24,14 +24,13 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
     const PictureOutcome outcome = decode_picture(context.machine, context.surface, workspace, picture_path);
     context.surface.present();
     if (!outcome.loaded()) {
-      result.failures.push_back({static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew,
-                                 outcome.every_row_read});
+      result.failures.push_back(
+          {static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew, outcome.every_row_read});
     } else {
       // Read before the encoder blanks the screen behind it.
       const encode::PictureCheck check = convert::check_loaded_picture(
           context.surface, context.machine.vga, outcome.facts, *encode::find_target(target_name));
-      for (std::string& warning :
-           encode::picture_warnings(check, host::printable_name(answers.gif_names[i]))) {
+      for (std::string& warning : encode::picture_warnings(check, host::printable_name(answers.gif_names[i]))) {
         result.warnings.push_back(std::move(warning));
       }
     }

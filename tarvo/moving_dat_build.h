@@ -16,15 +16,15 @@ namespace tarvo {
 // The five answers of the dialogue, used exactly as typed (an empty prefix
 // names the current folder).
 struct TarvoAnswers {
-  std::string save_path;                  // prefix of MOVING.DAT
-  std::string load_path;                  // prefix of each picture name
-  std::array<std::string, 3> gif_names;   // in prompt order
+  std::string save_path;                 // prefix of MOVING.DAT
+  std::string load_path;                 // prefix of each picture name
+  std::array<std::string, 3> gif_names;  // in prompt order
 };
 
 struct [[nodiscard]] BuildResult {
-  encode::WriteResult written;            // on failure `file` names MOVING.DAT, not the temporary file
-  std::vector<PictureFailure> failures;   // the pictures that were not loaded, in order
-  std::vector<std::string> warnings;       // what the loaded pictures hold that the game shows otherwise
+  encode::WriteResult written;           // on failure `file` names MOVING.DAT, not the temporary file
+  std::vector<PictureFailure> failures;  // the pictures that were not loaded, in order
+  std::vector<std::string> warnings;     // what the loaded pictures hold that the game shows otherwise
 };
 
 // The screen must be in graphics mode and all colour 0; it is all colour 0 again afterwards.

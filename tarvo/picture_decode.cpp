@@ -18,8 +18,7 @@ bool any_pixel_drawn(const screen::ScreenSurface& surface) {
 
 PictureOutcome decode_picture(platform::Machine& machine, const screen::ScreenSurface& surface,
                               decoder::DecoderWorkspace& workspace, const std::string& picture_path) {
-  const convert::GifLoad load =
-      convert::load_gif(machine, workspace, picture_path, *encode::find_target("MOVING.DAT"));
+  const convert::GifLoad load = convert::load_gif(machine, workspace, picture_path, *encode::find_target("MOVING.DAT"));
   if (!load.failed) return {decoder::GIF_OK, false, false, load.facts};
   // A failure without a code of its own still counts as a failure.
   const int16_t error = load.error == decoder::GIF_OK ? static_cast<int16_t>(decoder::GIF_UNSUPPORTED) : load.error;

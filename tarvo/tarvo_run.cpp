@@ -21,7 +21,8 @@ void print_title_line(platform::console::Console& console) {
 }
 
 // A typed answer, or the end of the run when no answer came.
-std::optional<std::string> ask(platform::console::Console& console, std::string_view prompt, std::optional<RunEnd>& end) {
+std::optional<std::string> ask(platform::console::Console& console, std::string_view prompt,
+                               std::optional<RunEnd>& end) {
   platform::console::LineRead answer = platform::console::read_answer(console, prompt);
   if (answer.status != platform::console::ReadStatus::ok) {
     end = ends.after_read(answer.status, "the answer to \"" + std::string(prompt) + "\"");

@@ -215,8 +215,8 @@ LineEditor::LineEditor(Options options) : impl_(std::make_unique<Impl>()) {
   // Own streams on duplicates, so closing them leaves the program's descriptors alone.
   self.in = fdopen(dup(self.options.in_fd), "r");
   self.out = fdopen(dup(self.options.out_fd), "w");
-  self.editline = el_init_fd("quarzine", self.in, self.out, self.out, self.options.in_fd, self.options.out_fd,
-                             self.options.out_fd);
+  self.editline =
+      el_init_fd("quarzine", self.in, self.out, self.out, self.options.in_fd, self.options.out_fd, self.options.out_fd);
   self.history = history_init();
   HistEvent event;
   history(self.history, &event, H_SETSIZE, history_size);
@@ -267,7 +267,8 @@ platform::console::LineRead LineEditor::read_line(std::string_view line_so_far) 
     // Leave the cursor on a fresh line, as Enter would have.
     std::fputs("\n", self.out);
     std::fflush(self.out);
-    result.status = self.interrupted ? platform::console::ReadStatus::interrupted : platform::console::ReadStatus::end_of_input;
+    result.status =
+        self.interrupted ? platform::console::ReadStatus::interrupted : platform::console::ReadStatus::end_of_input;
     return result;
   }
   result.text.assign(line, static_cast<std::size_t>(count));

@@ -5,9 +5,9 @@
 namespace terminal {
 
 struct WindowSize {
-  int columns = 80;   // character cells, >= 1
-  int rows = 24;      // character cells, >= 1
-  int width_px = 0;   // whole window in pixels; 0 when the terminal does not say
+  int columns = 80;  // character cells, >= 1
+  int rows = 24;     // character cells, >= 1
+  int width_px = 0;  // whole window in pixels; 0 when the terminal does not say
   int height_px = 0;
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };

@@ -38,8 +38,21 @@ char* put_decimal(char* p, uint32_t value) {
 
 // The 16 colours as xterm shows them by default, for picking the nearest.
 constexpr std::array<Rgb, 16> ansi_colours{{
-    {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
-    {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255}, {255, 0, 255}, {0, 255, 255},
+    {0, 0, 0},
+    {205, 0, 0},
+    {0, 205, 0},
+    {205, 205, 0},
+    {0, 0, 238},
+    {205, 0, 205},
+    {0, 205, 205},
+    {229, 229, 229},
+    {127, 127, 127},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {92, 92, 255},
+    {255, 0, 255},
+    {0, 255, 255},
     {255, 255, 255},
 }};
 
@@ -79,11 +92,15 @@ struct TermColour {
 
   static TermColour of(const Rgb& c, ColourMode mode) {
     switch (mode) {
-      case ColourMode::truecolour: return {(1u << 24) | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue};
-      case ColourMode::indexed_240: return {static_cast<uint32_t>(nearest_240(c))};
-      case ColourMode::indexed_16: return {static_cast<uint32_t>(nearest_ansi(c, 16))};
+      case ColourMode::truecolour:
+        return {(1u << 24) | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue};
+      case ColourMode::indexed_240:
+        return {static_cast<uint32_t>(nearest_240(c))};
+      case ColourMode::indexed_16:
+        return {static_cast<uint32_t>(nearest_ansi(c, 16))};
       case ColourMode::indexed_8:
-      case ColourMode::foreground_background: break;
+      case ColourMode::foreground_background:
+        break;
     }
     return {static_cast<uint32_t>(nearest_ansi(c, 8))};
   }

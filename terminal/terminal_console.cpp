@@ -262,9 +262,7 @@ int TerminalConsole::next_byte() {
 
 namespace {
 
-ReadStatus status_of(int byte) {
-  return byte == byte_interrupted ? ReadStatus::interrupted : ReadStatus::end_of_input;
-}
+ReadStatus status_of(int byte) { return byte == byte_interrupted ? ReadStatus::interrupted : ReadStatus::end_of_input; }
 
 }  // namespace
 

@@ -97,19 +97,19 @@ class TerminalConsole final : public platform::console::Console {
   const host::BreakSignal* breaks_;
   int input_fd_;
   int output_fd_;
-  bool styled_ = false;                // escape sequences may be written
-  bool keyboard_is_terminal_ = false;  // input is a terminal: raw mode for keys
-  bool editing_ = false;               // lines are read with the line editor
-  bool at_end_ = false;                // input reached its end once
-  bool output_failed_ = false;         // standard output took no more bytes
-  termios quiet_modes_{};              // between reads: the starting modes without echo
-  int colour_ = platform::console::light_grey;            // 0..15, as last set
-  bool colour_changed_ = false;        // a colour sequence was written since the last reset
-  std::string completion_folder_;      // where Tab completion looks, for the editor
-  std::string current_line_;           // printed since the last line end
-  std::string shown_;                  // written since the last clear, colours included; at most shown_limit bytes
-  std::string buffer_;                 // bytes read but not taken yet
-  std::size_t buffer_at_ = 0;          // 0..buffer_.size()
+  bool styled_ = false;                         // escape sequences may be written
+  bool keyboard_is_terminal_ = false;           // input is a terminal: raw mode for keys
+  bool editing_ = false;                        // lines are read with the line editor
+  bool at_end_ = false;                         // input reached its end once
+  bool output_failed_ = false;                  // standard output took no more bytes
+  termios quiet_modes_{};                       // between reads: the starting modes without echo
+  int colour_ = platform::console::light_grey;  // 0..15, as last set
+  bool colour_changed_ = false;                 // a colour sequence was written since the last reset
+  std::string completion_folder_;               // where Tab completion looks, for the editor
+  std::string current_line_;                    // printed since the last line end
+  std::string shown_;          // written since the last clear, colours included; at most shown_limit bytes
+  std::string buffer_;         // bytes read but not taken yet
+  std::size_t buffer_at_ = 0;  // 0..buffer_.size()
   std::unique_ptr<terminal::TerminalRescue> rescue_;  // set when input or output is a terminal
   std::unique_ptr<terminal::LineEditor> editor_;      // made at the first line read when editing_
   terminal::TerminalPreview* preview_ = nullptr;

@@ -1,7 +1,7 @@
 #include "terminal/terminal_preview.h"
 
-#include <sys/ioctl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,8 +44,8 @@ void append_cursor_to(std::string& out, int row, int column) {
 
 // Where a frame goes in the window and what it showed.
 struct Placement {
-  PictureFit area;     // the cells the picture is fitted to
-  ImageSize image{};   // for sixel and kitty: the image's own pixel size
+  PictureFit area;    // the cells the picture is fitted to
+  ImageSize image{};  // for sixel and kitty: the image's own pixel size
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -204,7 +204,8 @@ bool TerminalPreview::draw() {
 
   Shown& shown = *shown_;
   const bool same_place = shown.valid && placement == shown.placement;
-  if (same_place && std::memcmp(shown.pixels.data(), vga_.linear.data(), picture_pixels) == 0 && shown.dac == vga_.dac) {
+  if (same_place && std::memcmp(shown.pixels.data(), vga_.linear.data(), picture_pixels) == 0 &&
+      shown.dac == vga_.dac) {
     return false;  // the terminal shows this picture already
   }
   std::memcpy(shown.pixels.data(), vga_.linear.data(), picture_pixels);

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/picture_fit.h"
-#include "terminal/terminal_capabilities.h"
 #include "platform/dac_levels.h"
 #include "platform/vga_adapter.h"
+#include "terminal/picture_fit.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace terminal {
 
@@ -35,11 +35,11 @@ class TerminalPreview final : public platform::vga::DisplayObserver {
 
   struct Options {
     bool enabled = false;
-    int fd = 1;                             // where frames are written
-    std::vector<std::string> environment;   // "NAME=value", for the terminal's abilities
-    std::function<WindowSize()> window_size;  // empty: ask the terminal on `fd`
+    int fd = 1;                                // where frames are written
+    std::vector<std::string> environment;      // "NAME=value", for the terminal's abilities
+    std::function<WindowSize()> window_size;   // empty: ask the terminal on `fd`
     std::function<Clock::time_point()> clock;  // empty: the steady clock
-    bool watch_resize = true;               // catch SIGWINCH while shown
+    bool watch_resize = true;                  // catch SIGWINCH while shown
     // The window split into `panes` equal columns side by side, this view
     // drawing in column `pane` (0..panes-1). Only pane 0 clears the screen,
     // so it is drawn first.
@@ -117,10 +117,10 @@ class TerminalPreview final : public platform::vga::DisplayObserver {
   Capabilities capabilities_;
   std::unique_ptr<Shown> shown_;  // what the last frame showed, and where
   bool showing_ = false;
-  bool dirty_ = false;        // the picture may have changed since the last frame
-  bool write_failed_ = false;  // the terminal stopped taking output: draw no more
-  Clock::time_point origin_{};      // when the run began: the view was made `run_before` after it
-  Clock::duration drawing_{};       // all time spent making and writing frames
+  bool dirty_ = false;          // the picture may have changed since the last frame
+  bool write_failed_ = false;   // the terminal stopped taking output: draw no more
+  Clock::time_point origin_{};  // when the run began: the view was made `run_before` after it
+  Clock::duration drawing_{};   // all time spent making and writing frames
   // What the last frame cost: [0] of a picture, [1] of a screen of one colour.
   std::array<Clock::duration, 2> last_cost_{};
   Clock::time_point next_frame_{};

@@ -23,8 +23,16 @@ struct Signal {
 };
 
 constexpr std::array<Signal, 10> rescued_signals{{
-    {SIGTERM, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGINT, false}, {SIGPIPE, false},
-    {SIGSEGV, true}, {SIGBUS, true}, {SIGFPE, true}, {SIGILL, true}, {SIGABRT, true},
+    {SIGTERM, false},
+    {SIGHUP, false},
+    {SIGQUIT, false},
+    {SIGINT, false},
+    {SIGPIPE, false},
+    {SIGSEGV, true},
+    {SIGBUS, true},
+    {SIGFPE, true},
+    {SIGILL, true},
+    {SIGABRT, true},
 }};
 
 // Everything the handler reads; written before the handlers are in place.
@@ -32,8 +40,8 @@ struct RescueState {
   int tty_fd = -1;  // -1: no modes to put back
   int out_fd = -1;
   termios original{};
-  volatile std::sig_atomic_t styled = 0;     // 1: colours may have been changed
-  volatile std::sig_atomic_t alternate = 0;  // 1: the alternate screen is on, the cursor hidden
+  volatile std::sig_atomic_t styled = 0;       // 1: colours may have been changed
+  volatile std::sig_atomic_t alternate = 0;    // 1: the alternate screen is on, the cursor hidden
   volatile std::sig_atomic_t handed_over = 0;  // 1: another program has the terminal
   volatile std::sig_atomic_t resumed = 0;      // 1: continued after a stop, the screen not drawn again yet
 };

@@ -3,9 +3,9 @@
 // editing, the terminal given back on every way out) and the live view of the
 // graphics screen, joined so that the view comes on and goes off with the
 // graphics mode and shows each finished step. Both programs make one in main.
+#include "platform/vga_adapter.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_preview.h"
-#include "platform/vga_adapter.h"
 
 namespace host {
 class BreakSignal;
@@ -28,7 +28,7 @@ class TerminalSession {
 
  private:
   platform::vga::VgaAdapter& vga_;
-  TerminalPreview preview_;          // made first, so it outlives the console that drives it
+  TerminalPreview preview_;  // made first, so it outlives the console that drives it
   terminal::TerminalConsole console_;
 };
 

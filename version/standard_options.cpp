@@ -28,8 +28,8 @@ int answer_standard_option(StandardOption option, std::string_view program, std:
   const bool flushed = std::fflush(stdout) == 0;
   if (written && flushed) return 0;
   const int error = errno;
-  std::fprintf(stderr, "%.*s: cannot write to standard output%s%s\n", static_cast<int>(program.size()),
-               program.data(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  std::fprintf(stderr, "%.*s: cannot write to standard output%s%s\n", static_cast<int>(program.size()), program.data(),
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
   return 1;
 }
 

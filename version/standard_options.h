@@ -22,7 +22,6 @@ std::string version_text(std::string_view program);
 // Prints the usage text or the version text to standard output. The exit
 // status: 0, or 1 (with one line on standard error) when the text could not
 // be written, so that `pixbake --help > /dev/full` does not look successful.
-[[nodiscard]] int answer_standard_option(StandardOption option, std::string_view program,
-                                         std::string_view usage_text);
+[[nodiscard]] int answer_standard_option(StandardOption option, std::string_view program, std::string_view usage_text);
 
 }  // namespace version

@@ -33,8 +33,8 @@ class AppendHandle {
 
 }  // namespace
 
-WriteResult write_moving_strip(screen::ScreenSurface& surface, platform::dos::DosFiles& dos, std::string_view output_path,
-                               [[maybe_unused]] int channel_number) {
+WriteResult write_moving_strip(screen::ScreenSurface& surface, platform::dos::DosFiles& dos,
+                               std::string_view output_path, [[maybe_unused]] int channel_number) {
   const platform::dos::DosResult opened = dos.open_append(output_path);
   if (!opened.ok()) return write_failure(std::string(output_path), opened.value);
   AppendHandle file(dos, opened.value);

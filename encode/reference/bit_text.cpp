@@ -18,7 +18,7 @@ constexpr std::size_t copy_without(std::string_view text, std::string_view chara
 // The bit text of v (0..255), built the long way: every bit as blank + digit,
 // the high half's leading zeros dropped, the blanks removed at the end.
 constexpr BitText build_bit_text(unsigned v) {
-  char high[8]{};    // blank, bit 7, blank, bit 6, ..., blank, bit 4
+  char high[8]{};     // blank, bit 7, blank, bit 6, ..., blank, bit 4
   char joined[16]{};  // the low text, then what the scan of `high` appends
   for (int i = 0; i < 4; ++i) {
     high[2 * i] = ' ';

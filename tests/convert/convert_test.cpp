@@ -98,8 +98,8 @@ TEST_F(Convert, APictureIsTakenWhenWholeOrWhenItEndsOnlyAfterEveryRowTheTargetRe
     gif_test::GifFile gif = gif_test::image_of(stripes(c.width, c.height), static_cast<uint16_t>(c.width),
                                                static_cast<uint16_t>(c.height), 4);
     // A file without its end code ends right after its last data byte: no terminator, no trailer.
-    gif.data = gif_test::sub_blocks(gif_test::lzw_encode(stripes(c.width, c.height), 4, true, c.end_code), 255,
-                                    c.end_code);
+    gif.data =
+        gif_test::sub_blocks(gif_test::lzw_encode(stripes(c.width, c.height), 4, true, c.end_code), 255, c.end_code);
     if (c.cut_in_half) gif.data.resize(gif.data.size() / 2);
     if (c.cut_in_half || !c.end_code) gif.after_data.clear();
     surface.set_graphics_mode();
@@ -143,8 +143,8 @@ TEST_F(Convert, TheFactsAreWhatTheHeaderSays) {
 TEST_F(Convert, TheWideLimitsPutRowsOf640BytesOnTheSameScreen) {
   const Bytes pixels = stripes(320, 8);
   const std::string path = put_gif("W.GIF", gif_test::image_of(pixels, 320, 8, 4));
-  const convert::GifLoad wide = convert::load_gif(*machine, *workspace, path, target("MOVING.DAT"),
-                                                  convert::ScreenLimits::limits_640x480);
+  const convert::GifLoad wide =
+      convert::load_gif(*machine, *workspace, path, target("MOVING.DAT"), convert::ScreenLimits::limits_640x480);
   ASSERT_FALSE(wide.failed) << wide.reason();
   // Picture row y starts 640 bytes after row y - 1: at screen row 2 * y.
   for (int y = 0; y < 8; ++y) {
@@ -193,8 +193,7 @@ TEST_F(Convert, EachTargetGetsTheWriterOfItsLayout) {
     SCOPED_TRACE(c.name);
     surface.set_graphics_mode();
     paint(surface, pixels);
-    const encode::WriteResult written =
-        convert::write_target(surface, machine->dos, target(c.name), dos_path(c.name));
+    const encode::WriteResult written = convert::write_target(surface, machine->dos, target(c.name), dos_path(c.name));
     ASSERT_TRUE(written.ok()) << encode::describe_write_result(written);
     EXPECT_EQ(read_file(folder / c.name), c.expected);
   }

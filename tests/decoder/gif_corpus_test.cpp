@@ -68,7 +68,7 @@ TEST(GifCorpus, RandomCodeStreamsDecodeAsGiflibDecodesThem) {
     uint16_t width, height;
     unsigned clear_one_in;  // 0: no clear codes after the first
   } shapes[] = {
-      {1, 320, 200, 0}, {2, 97, 61, 300}, {3, 1, 200, 0}, {4, 320, 200, 0},
+      {1, 320, 200, 0},   {2, 97, 61, 300}, {3, 1, 200, 0},   {4, 320, 200, 0},
       {4, 320, 200, 500}, {5, 13, 200, 50}, {8, 320, 200, 0}, {8, 320, 200, 2000},
   };
   for (const Shape& shape : shapes) {
@@ -101,9 +101,12 @@ TEST(GifCorpus, RandomCodeStreamsDecodeAsGiflibDecodesThem) {
         uint32_t code = next(roots);
         if (last_length != 0) {
           const uint32_t pick = next(10);
-          if (pick == 7 && free < 4096) code = free;
-          else if (pick >= 4 && pick <= 6 && made > 0) code = free - 1 - next(std::min(made, 16u));
-          else if (pick >= 8 && made > 0) code = first_free + next(made);
+          if (pick == 7 && free < 4096)
+            code = free;
+          else if (pick >= 4 && pick <= 6 && made > 0)
+            code = free - 1 - next(std::min(made, 16u));
+          else if (pick >= 8 && made > 0)
+            code = first_free + next(made);
         }
         uint32_t string = code == free ? last_length + 1 : length[code];
         if (written + string > pixels) {  // the last pixels one root each, to end on the image's end
@@ -157,7 +160,8 @@ TEST(GifCorpus, ScreensMatchGiflibAndRefusalsHaveOurReasons) {
       if (ref.decoded && !ref.local_table && ref.left + ref.width <= 1536) {
         // giflib reads on where we must not: a file that ends before the end
         // code, or a code size outside 1..11.
-        EXPECT_TRUE(error == decoder::GIF_END_OF_FILE || error == decoder::GIF_UNSUPPORTED || error == decoder::GIF_BAD_CODE)
+        EXPECT_TRUE(error == decoder::GIF_END_OF_FILE || error == decoder::GIF_UNSUPPORTED ||
+                    error == decoder::GIF_BAD_CODE)
             << "refused with " << error << " (" << decoder::gif_describe_error(error) << ")";
       }
       continue;

@@ -145,7 +145,8 @@ TEST(GifDecodeCall, EveryDecodeClearsExactlyTheUsedPartOfTheWorkspace) {
   rig.args.display_mode = 3;
   ASSERT_EQ(rig.decode_file("MISSING.GIF"), -1);
   for (std::size_t i = 0; i < decoder::gif_workspace_used; ++i) ASSERT_EQ(bytes[i], 0) << "offset " << i;
-  for (std::size_t i = decoder::gif_workspace_used; i < sizeof(decoder::DecoderWorkspace); ++i) ASSERT_EQ(bytes[i], 0xAB);
+  for (std::size_t i = decoder::gif_workspace_used; i < sizeof(decoder::DecoderWorkspace); ++i)
+    ASSERT_EQ(bytes[i], 0xAB);
 }
 
 TEST(GifDecodeCall, TheCallersCriticalErrorHandlerIsBackOnEveryReturnPath) {

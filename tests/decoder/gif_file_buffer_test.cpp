@@ -32,7 +32,9 @@ Bytes padding(std::size_t length) {
 }
 
 // File offset of the first data sub-block's count byte.
-std::size_t first_count_offset(const GifFile& gif) { return gif.make().size() - gif.after_data.size() - gif.data.size(); }
+std::size_t first_count_offset(const GifFile& gif) {
+  return gif.make().size() - gif.after_data.size() - gif.data.size();
+}
 
 // One row of 3 pixels: clear 4 | 3 | 1 | 2 | end 5, 3 bits each: 2 data bytes.
 GifFile three_pixels() {
@@ -155,17 +157,25 @@ TEST(GifFileBuffer, RowsCompleteSaysWhichRowsAFailedDecodeDrew) {
     int16_t origin_y;
     std::vector<Range> ranges;
   } cases[] = {
-      {"every row, then the file ends where the end code should be", cut_after_rows(5, false), 0,
+      {"every row, then the file ends where the end code should be",
+       cut_after_rows(5, false),
+       0,
        {{0, 199, true}, {0, 4, true}, {4, 4, true}, {-32768, 32767, true}}},
-      {"three rows of five", cut_after_rows(3, false), 0,
+      {"three rows of five",
+       cut_after_rows(3, false),
+       0,
        {{0, 199, false}, {0, 2, true}, {2, 3, false}, {4, 4, false}, {5, 199, true}, {17, 32, true}}},
-      {"three rows of five, drawn from screen row 10 on", cut_after_rows(3, false), 10,
+      {"three rows of five, drawn from screen row 10 on",
+       cut_after_rows(3, false),
+       10,
        {{0, 9, true}, {0, 12, true}, {0, 13, false}, {15, 199, true}}},
       {"image from row 3 on, every row", cut_after_rows(5, false, 3), 0, {{0, 199, true}}},
       {"image from row 3 on, two rows", cut_after_rows(2, false, 3), 0, {{0, 2, true}, {0, 4, true}, {0, 5, false}}},
       // File order 0, 4 (passes 1 and 2), 2 (pass 3), 1, 3 (pass 4).
       {"interlaced, every row", cut_after_rows(5, true), 0, {{0, 199, true}}},
-      {"interlaced, three passes", cut_after_rows(3, true), 0,
+      {"interlaced, three passes",
+       cut_after_rows(3, true),
+       0,
        {{0, 0, true}, {2, 2, true}, {4, 4, true}, {0, 1, false}, {3, 3, false}, {0, 199, false}}},
       {"interlaced, four rows", cut_after_rows(4, true), 0, {{0, 2, true}, {0, 3, false}, {4, 4, true}}},
       {"no image data", {'G', 'I', 'F', '8', '9', 'a'}, 0, {{0, 199, false}, {300, 400, false}}},
@@ -177,7 +187,8 @@ TEST(GifFileBuffer, RowsCompleteSaysWhichRowsAFailedDecodeDrew) {
     EXPECT_EQ(rig.decode(c.file), -1);
     EXPECT_EQ(decoder::gif_last_error(), decoder::GIF_END_OF_FILE);
     for (const Range& range : c.ranges) {
-      EXPECT_EQ(decoder::gif_rows_complete(range.first, range.last), range.complete) << range.first << ".." << range.last;
+      EXPECT_EQ(decoder::gif_rows_complete(range.first, range.last), range.complete)
+          << range.first << ".." << range.last;
     }
   }
   // A good decode has every row; the next decode starts afresh.

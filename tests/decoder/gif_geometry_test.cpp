@@ -138,7 +138,8 @@ class GeometryBench {
     draw_model(*model_, g);
     std::string problem;
     if (result != 0) {
-      problem = "result " + std::to_string(result) + " (" + decoder::gif_describe_error(decoder::gif_last_error()) + ")";
+      problem =
+          "result " + std::to_string(result) + " (" + decoder::gif_describe_error(decoder::gif_last_error()) + ")";
     } else if (!same_memory(rig_.vga(), *model_)) {
       problem = "drew other bytes than the model";
     }
@@ -243,8 +244,8 @@ TEST(GifGeometry, GeometriesDrawWhatTheModelDrawsInEveryMode) {
   GeometryBench bench;
   for (const uint16_t mode : {0, 1, 2}) {
     for (const auto& c : cases) {
-      const Geometry g{mode,          c.screen_offset, c.bytes_per_row, c.screen_right, c.screen_bottom, c.clip_left,
-                       c.clip_top,    c.clip_right,    c.clip_bottom,   c.origin_x,     c.origin_y};
+      const Geometry g{mode,       c.screen_offset, c.bytes_per_row, c.screen_right, c.screen_bottom, c.clip_left,
+                       c.clip_top, c.clip_right,    c.clip_bottom,   c.origin_x,     c.origin_y};
       EXPECT_EQ(bench.check(g), "") << c.what << ": " << describe(g);
     }
   }

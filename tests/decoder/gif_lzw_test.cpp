@@ -57,15 +57,26 @@ TEST(GifLzw, CodeRules) {
       // 6 | ...: no clear first, and a table code while the table is empty
       {"table code first without a clear code", 2, {{6, 3}, {5, 3}}, -1, decoder::GIF_BAD_CODE, {0, 0}},
       // clear | 1 | 6 = "1 1" | 7 = "1 1 1" (next free twice) | 2 (4 bits) | end
-      {"next free code twice in a row", 7, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {2, 4}, {5, 4}}, 0, decoder::GIF_OK,
+      {"next free code twice in a row",
+       7,
+       {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {2, 4}, {5, 4}},
+       0,
+       decoder::GIF_OK,
        {1, 1, 1, 1, 1, 1, 2}},
       // clear | 1 | 2 (6 = "1 2") | clear | 2 | 6 = "2 2", not the old "1 2" | 3 | 3 (4 bits) | 3 | end
-      {"next free code after a clear code", 8,
-       {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {3, 3}, {3, 4}, {3, 4}, {5, 4}}, 0, decoder::GIF_OK,
+      {"next free code after a clear code",
+       8,
+       {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {2, 3}, {6, 3}, {3, 3}, {3, 4}, {3, 4}, {5, 4}},
+       0,
+       decoder::GIF_OK,
        {1, 2, 2, 2, 2, 3, 3, 3}},
       // clear | 1 | 2 | 3 (7 = "2 3") | clear (4 bits) | 1 | 7: gone with the clear, one above next free
-      {"code of the table before a clear code", 8, {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {1, 3}, {7, 3}, {5, 3}}, -1,
-       decoder::GIF_BAD_CODE, Bytes(8, 0)},
+      {"code of the table before a clear code",
+       8,
+       {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {1, 3}, {7, 3}, {5, 3}},
+       -1,
+       decoder::GIF_BAD_CODE,
+       Bytes(8, 0)},
   };
   for (const CodeCase& c : cases) run(c);
 }
@@ -212,7 +223,7 @@ TEST(GifLzw, LongStringsAroundTheLengthLimit) {
   DecodeRig rig;
   rig.args.bytes_per_row = width;
   rig.args.screen_right = rig.args.clip_right = width - 1;
-  rig.args.screen_bottom = rig.args.clip_bottom = 41;  // the last whole row in the 64 KiB window
+  rig.args.screen_bottom = rig.args.clip_bottom = 41;   // the last whole row in the 64 KiB window
   rig.args.origin_y = static_cast<int16_t>(-2 * band);  // the third band's first row on screen row 0
   ASSERT_EQ(rig.decode(gif), 0) << decoder::gif_describe_error(decoder::gif_last_error());
   // Rows 0..29 of the screen hold the third band (colour 0), rows 30 on the fourth (1).
@@ -241,10 +252,9 @@ TEST(GifLzw, RoundTripsForEveryCodeSize) {
     uint16_t width, height, left, top;
     bool clear_when_full;
   } cases[] = {
-      {2, 320, 200, 0, 0, true},   {3, 97, 61, 5, 7, true},     {4, 331, 211, 0, 0, false},
-      {5, 200, 150, 10, 3, true},  {6, 1, 300, 319, 0, true},   {7, 640, 100, 0, 0, false},
-      {8, 320, 200, 0, 0, true},   {8, 1536, 40, 0, 0, true},   {9, 64, 64, 100, 100, true},
-      {11, 300, 190, 0, 0, false}, {1, 320, 200, 0, 0, true},   {1, 333, 77, 3, 2, false},
+      {2, 320, 200, 0, 0, true},   {3, 97, 61, 5, 7, true},     {4, 331, 211, 0, 0, false}, {5, 200, 150, 10, 3, true},
+      {6, 1, 300, 319, 0, true},   {7, 640, 100, 0, 0, false},  {8, 320, 200, 0, 0, true},  {8, 1536, 40, 0, 0, true},
+      {9, 64, 64, 100, 100, true}, {11, 300, 190, 0, 0, false}, {1, 320, 200, 0, 0, true},  {1, 333, 77, 3, 2, false},
       {4, 1029, 30, 507, 0, true},
   };
   for (const Case& c : cases) {
@@ -306,13 +316,15 @@ Bytes flat_pattern(uint16_t width, uint16_t height, unsigned colours, uint32_t s
   };
   for (int shape = 0; shape < 40; ++shape) {
     const uint32_t left = next(width), top = next(height);
-    const uint32_t right = std::min<uint32_t>(width, left + 1 + next(width)), bottom = std::min<uint32_t>(height, top + 1 + next(height / 2 + 1));
+    const uint32_t right = std::min<uint32_t>(width, left + 1 + next(width)),
+                   bottom = std::min<uint32_t>(height, top + 1 + next(height / 2 + 1));
     const auto colour = static_cast<uint8_t>(next(colours));
     for (uint32_t y = top; y < bottom; ++y) {
       std::fill(pixels.begin() + y * width + left, pixels.begin() + y * width + right, colour);
     }
   }
-  for (std::size_t dot = 0; dot < pixels.size() / 200; ++dot) pixels[next(pixels.size())] = static_cast<uint8_t>(next(colours));
+  for (std::size_t dot = 0; dot < pixels.size() / 200; ++dot)
+    pixels[next(pixels.size())] = static_cast<uint8_t>(next(colours));
   return pixels;
 }
 
@@ -322,14 +334,14 @@ TEST(GifLzw, FlatPicturesRoundTrip) {
     uint16_t width, height;
     bool clear_when_full;
   } cases[] = {
-      {2, 1, 4000, true},   {2, 3, 1500, false}, {2, 7, 900, true},    {4, 320, 200, true},
-      {4, 320, 200, false}, {3, 61, 97, true},   {8, 472, 298, true},  {8, 1536, 30, false},
-      {5, 640, 100, true},
+      {2, 1, 4000, true}, {2, 3, 1500, false}, {2, 7, 900, true},    {4, 320, 200, true}, {4, 320, 200, false},
+      {3, 61, 97, true},  {8, 472, 298, true}, {8, 1536, 30, false}, {5, 640, 100, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code size " << c.min_code_size << ", " << c.width << " x " << c.height
                                       << (c.clear_when_full ? "" : ", no clear codes"));
-    const Bytes pixels = flat_pattern(c.width, c.height, 1u << std::min(c.min_code_size, 8u), c.width + c.min_code_size);
+    const Bytes pixels =
+        flat_pattern(c.width, c.height, 1u << std::min(c.min_code_size, 8u), c.width + c.min_code_size);
     GifFile gif = image_of(pixels, c.width, c.height, c.min_code_size);
     gif.data = sub_blocks(lzw_encode(pixels, c.min_code_size, c.clear_when_full));
     // Screen rows as wide as the picture (up to 320) and every row visible,

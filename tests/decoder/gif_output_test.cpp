@@ -163,12 +163,9 @@ TEST(GifOutput, PlanarPartialByteGoesThroughTheLatches) {
   gif.global_table = false;
   ASSERT_EQ(rig.decode(gif), 0);
   const std::vector<platform::vga::Event> expected = {
-      {Kind::bit_mask, 0x18, 0}, {Kind::latch_read, 0, 0},
-      {Kind::map_mask, 1, 0},    {Kind::write, 0x18, 0},
-      {Kind::map_mask, 2, 0},    {Kind::write, 0x08, 0},
-      {Kind::map_mask, 4, 0},    {Kind::write, 0x18, 0},
-      {Kind::map_mask, 8, 0},    {Kind::write, 0x08, 0},
-      {Kind::bit_mask, 0xFF, 0}, {Kind::map_mask, 0x0F, 0},
+      {Kind::bit_mask, 0x18, 0}, {Kind::latch_read, 0, 0}, {Kind::map_mask, 1, 0},    {Kind::write, 0x18, 0},
+      {Kind::map_mask, 2, 0},    {Kind::write, 0x08, 0},   {Kind::map_mask, 4, 0},    {Kind::write, 0x18, 0},
+      {Kind::map_mask, 8, 0},    {Kind::write, 0x08, 0},   {Kind::bit_mask, 0xFF, 0}, {Kind::map_mask, 0x0F, 0},
   };
   EXPECT_EQ(events, expected);
   for (int x = 0; x < 8; ++x) {
@@ -210,7 +207,8 @@ TEST(GifOutput, PlanarRowsAreWrittenPlaneByPlane) {
       expected.push_back({Kind::bit_mask, 0xFF, 0});
     };
     uint16_t address = static_cast<uint16_t>(c.first / 8);
-    if (c.lead) partial(address++, static_cast<uint8_t>((1u << (8 - c.first % 8)) - (1u << (8 - c.first % 8 - c.lead))));
+    if (c.lead)
+      partial(address++, static_cast<uint8_t>((1u << (8 - c.first % 8)) - (1u << (8 - c.first % 8 - c.lead))));
     if (c.whole) {
       for (uint16_t p = 0; p < 4; ++p) {
         expected.push_back({Kind::map_mask, static_cast<uint16_t>(1u << p), 0});

@@ -30,10 +30,10 @@ TEST(GifStream, BothVersionsAndAnyVersionBytesDecodeAlike) {
 TEST(GifStream, ExtensionsBeforeTheImageAreSkipped) {
   GifFile gif = three_pixels();
   gif.before_image = {
-      0x21, 0xF9, 4, 0x01, 0, 0, 3, 0,                          // graphic control: colour 3 transparent
-      0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 3, 'a', 'b', 'c', 0,  // comment, two sub-blocks
-      0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,  // application
-      0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 2, 'h', 'i', 0,  // plain text
+      0x21, 0xF9, 4,  0x01, 0,   0,   3,   0,                           // graphic control: colour 3 transparent
+      0x21, 0xFE, 5,  'h',  'e', 'l', 'l', 'o', 3,   'a', 'b', 'c', 0,  // comment, two sub-blocks
+      0x21, 0xFF, 11, 'N',  'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0,   0,   0,  // application
+      0x21, 0x01, 12, 0,    0,   0,   0,   8,   0,   8,   0,   8,   8,   1,   0, 2, 'h', 'i', 0,  // plain text
       0x21, 0x99, 0,  // unknown label, no sub-blocks
   };
   DecodeRig rig;

@@ -86,8 +86,8 @@ TEST(DecoderRegressions, EdgeGeometryChangesOnlyGeometryWords) {
     EXPECT_TRUE(std::equal(input.begin() + 1, input.begin() + 3, original.begin() + 1)) << "palette_off changed";
     EXPECT_TRUE(std::equal(input.begin() + fuzz_header_bytes, input.end(), original.begin() + fuzz_header_bytes));
     const DecodeArguments a = read_fuzz_header(input);
-    for (const int16_t value : {a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right,
-                                a.clip_bottom, a.origin_x, a.origin_y}) {
+    for (const int16_t value : {a.screen_right, a.screen_bottom, a.clip_left, a.clip_top, a.clip_right, a.clip_bottom,
+                                a.origin_x, a.origin_y}) {
       saw_minimum |= value == -32768;
       saw_maximum |= value == 32767;
       saw_minus_one |= value == -1;

@@ -108,7 +108,8 @@ TEST(ManPages, EachPageDescribesTheOptionsOfItsProgramsHelp) {
     SCOPED_TRACE(program);
     test_support::ProgramOptions options;
     options.arguments = {"--help"};
-    const test_support::ProgramRun help = test_support::run_program(std::string(QUARZINE_BIN_DIR) + "/" + program, options);
+    const test_support::ProgramRun help =
+        test_support::run_program(std::string(QUARZINE_BIN_DIR) + "/" + program, options);
     const std::vector<std::string> listed = options_in_help(help.out);
     EXPECT_GE(listed.size(), 2u) << help.out;
     const std::string page = render(source_pages / (std::string(program) + ".1")).out;

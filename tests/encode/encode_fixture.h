@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/null_console.h"
 #include "planar_reference.h"
-#include "temp_folder.h"
 #include "platform/machine.h"
+#include "platform/null_console.h"
 #include "screen/screen_surface.h"
+#include "temp_folder.h"
 
 namespace encode_test {
 
-using planar_reference::Bytes;
 using planar_reference::busy_picture;
+using planar_reference::Bytes;
 using planar_reference::expected_screen_block;
 using planar_reference::expected_strip;
 using planar_reference::pixel;
@@ -60,7 +60,8 @@ struct WriterTest : ::testing::Test {
   Pixels screen_pixels() const {
     Pixels pixels{};
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(320 * y + x)] = static_cast<uint8_t>(surface.read_pixel(x, y));
+      for (int x = 0; x < 320; ++x)
+        pixels[static_cast<std::size_t>(320 * y + x)] = static_cast<uint8_t>(surface.read_pixel(x, y));
     return pixels;
   }
 };

@@ -87,9 +87,9 @@ TEST_F(Check, SeveralDifferingColoursMakeOneLineNamingTheFirst) {
 
 TEST_F(Check, FixedDatLooksOnlyAtItsBandsAndTakesBothLayouts) {
   const encode::DacColours colours = encode::target_colours(3);
-  surface.set_pixel(0, 16, 200);   // between the bands: not in the file
-  surface.set_pixel(0, 40, 200);   // below them
-  surface.set_pixel(4, 18, 99);    // strip pixel (324, 1)
+  surface.set_pixel(0, 16, 200);  // between the bands: not in the file
+  surface.set_pixel(0, 40, 200);  // below them
+  surface.set_pixel(4, 18, 99);   // strip pixel (324, 1)
   const encode::Target& fixed = target("FIXED.DAT");
   const encode::PictureCheck layout = encode::check_picture(surface, colours, {320, 200}, fixed);
   EXPECT_TRUE(layout.size_fits);
@@ -224,7 +224,8 @@ TEST_F(Check, CountsAndFirstPixelsAreThoseOfThePlainReadingOnAnyPicture) {
   const encode::DacColours colours = encode::target_colours(3);
   for (int round = 0; round < 20; ++round) {
     draw(round % 5);
-    for (const auto& [name, strip_picture] : {std::pair{"MENU.DAT", false}, {"FIXED.DAT", false}, {"FIXED.DAT", true}}) {
+    for (const auto& [name, strip_picture] :
+         {std::pair{"MENU.DAT", false}, {"FIXED.DAT", false}, {"FIXED.DAT", true}}) {
       const bool strip = std::string_view(name) == "FIXED.DAT";
       const encode::PictureCheck plain = plain_check(surface, strip, strip_picture);
       // As the programs check it, then along each path this machine has.

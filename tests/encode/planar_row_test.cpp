@@ -39,9 +39,7 @@ std::vector<uint8_t> fast_planes(const std::vector<uint8_t>& pixels, std::size_t
   return planes;
 }
 
-TEST(PlanarRow, TheWordPathIsEverywhere) {
-  EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words));
-}
+TEST(PlanarRow, TheWordPathIsEverywhere) { EXPECT_TRUE(encode::vector_path_available(encode::VectorPath::words)); }
 
 // Every colour number at every place of seven groups (four packed together,
 // a pair, and one packed alone), the rest once all 0 and once all 255, so no

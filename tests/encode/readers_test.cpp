@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "encode/read_planar_rows.h"
-#include "encode/targets.h"
 #include "encode/reference/append_moving_strip.h"
+#include "encode/targets.h"
 #include "encode/write_screen_dat.h"
 #include "encode/write_strip_dat.h"
 #include "encode_fixture.h"
@@ -69,7 +69,8 @@ TEST_F(Readers, FixedDatReadsBackAsTheStripAndAsItsTwoBands) {
   for (int r = 0; r < 16; ++r)
     for (int x = 0; x < 640; ++x) {
       const int y = x < 320 ? r : r + 17;
-      ASSERT_EQ(strip[static_cast<std::size_t>(640 * r + x)], encode_test::pixel(pixels, x % 320, y) & 15) << x << "," << r;
+      ASSERT_EQ(strip[static_cast<std::size_t>(640 * r + x)], encode_test::pixel(pixels, x % 320, y) & 15)
+          << x << "," << r;
     }
 
   const std::vector<uint8_t> bands = encode::screen_of_planar_rows(encode::strip_planar_layout, fixed);

@@ -286,8 +286,8 @@ TEST_F(WriterFailure, AMissingFolderIsReportedAndCreatesNothing) {
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, platform::dos::path_not_found);
     EXPECT_EQ(result.file, path);
-    EXPECT_EQ(encode::describe_write_result(result), "can't write '" + path + "': " +
-                                                         platform::dos::describe_extended_error(platform::dos::path_not_found));
+    EXPECT_EQ(encode::describe_write_result(result),
+              "can't write '" + path + "': " + platform::dos::describe_extended_error(platform::dos::path_not_found));
   }
   EXPECT_TRUE(scratch.names().empty());
 }
@@ -317,7 +317,8 @@ TEST_F(WriterFailure, AFailedFlushOrCloseIsReported) {
   encode_test::write_file(folder / "MENU.DAT", Bytes(32000, 0x55));
   machine->dos.set_faults({.fail_close = true, .close_errno = EIO});
   const encode::WriteResult screen = encode::write_screen_dat(surface, machine->dos, dos_path("MENU.DAT"), 2);
-  const encode::WriteResult moving = encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
+  const encode::WriteResult moving =
+      encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
   machine->dos.set_faults({});
   EXPECT_FALSE(screen.ok());
   EXPECT_FALSE(moving.ok());
@@ -328,7 +329,8 @@ TEST_F(WriterFailure, DiskFullWhileAppendingKeepsEarlierBlocks) {
   paint(colours_one_to_eight);
   ASSERT_TRUE(encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5).ok());
   machine->dos.set_faults({.fail_write_number = 1, .write_errno = ENOSPC});
-  const encode::WriteResult result = encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
+  const encode::WriteResult result =
+      encode::reference::write_moving_strip(surface, machine->dos, dos_path("MOVING.DAT"), 5);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.error, platform::dos::disk_full);
   const Bytes file = encode_test::read_file(folder / "MOVING.DAT");

@@ -1,7 +1,7 @@
 #include "host/replacing_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,8 +22,8 @@
 
 namespace {
 
-using platform::dos::FaultPlan;
 using host::ReplacingFile;
+using platform::dos::FaultPlan;
 
 // The two ways the new file is held until the commit: without a name
 // (O_TMPFILE), and under a hidden name where a file system has no unnamed files.
@@ -111,25 +111,25 @@ TEST_F(ReplacingFileTest, FailuresKeepTheOldFile) {
       {"never committed", FaultPlan{}, false, 0},
   };
   for (const Holding& holding : holdings) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(holding.what);
-    dir.write("OUT.DAT", "old");
-    {
-      ReplacingFile file(files, dir / "OUT.DAT");
-      files.set_faults(with(holding, c.faults));
-      ASSERT_TRUE(file.open().ok()) << c.what;
-      (void)write_text(file, "first");
-      (void)write_text(file, "second");
-      if (c.commit) {
-        platform::dos::DosResult r = file.commit();
-        EXPECT_FALSE(r.ok()) << c.what;
-        EXPECT_EQ(r.value, c.expected) << c.what;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(holding.what);
+      dir.write("OUT.DAT", "old");
+      {
+        ReplacingFile file(files, dir / "OUT.DAT");
+        files.set_faults(with(holding, c.faults));
+        ASSERT_TRUE(file.open().ok()) << c.what;
+        (void)write_text(file, "first");
+        (void)write_text(file, "second");
+        if (c.commit) {
+          platform::dos::DosResult r = file.commit();
+          EXPECT_FALSE(r.ok()) << c.what;
+          EXPECT_EQ(r.value, c.expected) << c.what;
+        }
       }
+      files.set_faults(FaultPlan{});
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"}) << c.what;
+      EXPECT_EQ(dir.read("OUT.DAT"), "old") << c.what;
     }
-    files.set_faults(FaultPlan{});
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"}) << c.what;
-    EXPECT_EQ(dir.read("OUT.DAT"), "old") << c.what;
-  }
   }
 }
 
@@ -199,11 +199,11 @@ struct stat stat_of(const std::string& path) {
 TEST_F(ReplacingFileTest, AnUnprivilegedUserWritesWhatAPlainWriteWould) {
   struct Case {
     const char* what;
-    const char* folder;   // below the test folder
+    const char* folder;  // below the test folder
     mode_t folder_mode;
-    mode_t file_mode;     // 0: no target file
-    bool foreign;         // the target belongs to root, not to the user
-    uint16_t expected;    // the open's error, 0 for a successful write
+    mode_t file_mode;   // 0: no target file
+    bool foreign;       // the target belongs to root, not to the user
+    uint16_t expected;  // the open's error, 0 for a successful write
   };
   const Case cases[] = {
       {"read-only target", "a", 0777, 0444, false, platform::dos::access_denied},

@@ -38,8 +38,9 @@ std::string without_colour_warnings(const std::string& out) {
   while (start < out.size()) {
     const std::size_t end = std::min(out.find('\n', start), out.size() - 1) + 1;
     const std::string line = out.substr(start, end - start);
-    const bool colour_warning = line.rfind("Warning: colour ", 0) == 0 ||
-                                (line.rfind("Warning: ", 0) == 0 && line.find(" use colour numbers above 15") != std::string::npos);
+    const bool colour_warning =
+        line.rfind("Warning: colour ", 0) == 0 ||
+        (line.rfind("Warning: ", 0) == 0 && line.find(" use colour numbers above 15") != std::string::npos);
     if (!colour_warning) kept += line;
     start = end;
   }
@@ -87,8 +88,8 @@ TEST(PixbakeConversion, EveryFullScreenTargetHoldsThePictureInPlanarRows) {
   const struct {
     char key;
     const char* target;
-  } targets[] = {{'1', "MENU.DAT"},  {'4', "TITLE.DAT"}, {'5', "TITLE1.DAT"}, {'6', "TITLE2.DAT"},
-                 {'7', "BACK.DAT"},  {'8', "GFX.DAT"},   {'9', "CONTROLS.DAT"}, {'a', "PANEL.DAT"}};
+  } targets[] = {{'1', "MENU.DAT"}, {'4', "TITLE.DAT"}, {'5', "TITLE1.DAT"},   {'6', "TITLE2.DAT"},
+                 {'7', "BACK.DAT"}, {'8', "GFX.DAT"},   {'9', "CONTROLS.DAT"}, {'a', "PANEL.DAT"}};
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
     const test_support::ProgramRun run = convert(folder, t.key, "busy.gif");
@@ -132,7 +133,8 @@ TEST(PixbakeConversion, RunsWithinASmallStack) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(without_colour_warnings(after_prompt(run.out, "BUSY.GIF")),
             "\aMENU.DAT saved!\n  \n" + std::string(closing_lines));
-  EXPECT_EQ(bytes_of(folder.read("MENU.DAT")), planar_reference::expected_screen_block(planar_reference::busy_picture()));
+  EXPECT_EQ(bytes_of(folder.read("MENU.DAT")),
+            planar_reference::expected_screen_block(planar_reference::busy_picture()));
 }
 
 TEST(PixbakeConversion, WarningsFollowTheClosingTitleAndChangeNoByte) {
@@ -167,7 +169,8 @@ TEST(PixbakeConversion, WarningsFollowTheClosingTitleAndChangeNoByte) {
 TEST(PixbakeConversion, FixedDatIsTheTwoBandStripWithoutBellOrMessage) {
   test_support::TempFolder folder;
   const examples::Picture strip = examples::two_band_strip();
-  ASSERT_EQ(examples::write_gif(folder / "STRIP.GIF", strip, encode::build_palette_table(encode::palette_texts[3])), "");
+  ASSERT_EQ(examples::write_gif(folder / "STRIP.GIF", strip, encode::build_palette_table(encode::palette_texts[3])),
+            "");
   folder.write("FIXED.DAT", std::string(7000, 'x'));
 
   const test_support::ProgramRun run = convert(folder, '2', "STRIP.GIF");
@@ -206,7 +209,8 @@ TEST(PixbakeConversion, APictureThatDoesNotLoadWritesNothing) {
   const struct {
     const char* name;
     const char* reason;
-  } cases[] = {{"MISSING.GIF", "file not found"}, {"TEXT.GIF", "not a GIF file"}, {"CUT.GIF", "unexpected end of file"}};
+  } cases[] = {
+      {"MISSING.GIF", "file not found"}, {"TEXT.GIF", "not a GIF file"}, {"CUT.GIF", "unexpected end of file"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const test_support::ProgramRun run = convert(folder, '1', c.name);
@@ -318,7 +322,7 @@ TEST(PixbakeConversion, ATargetIsWrittenWhereAPlainWriteMayAndRefusedElsewhere) 
   const std::string long_name(300, 'L');
   const struct {
     const char* what;
-    std::string save;   // the typed save path; its folder is below the test folder
+    std::string save;  // the typed save path; its folder is below the test folder
     mode_t folder_mode;
     mode_t file_mode;   // of MENU.DAT; 0: a link to game/MENU.DAT
     bool foreign;       // MENU.DAT belongs to root

@@ -11,10 +11,10 @@
 
 #include "encode/palette_texts.h"
 #include "examples/gif_writer.h"
+#include "host/break_signal.h"
 #include "pixbake/context.h"
 #include "pixbake/conversion.h"
 #include "pixbake/pixbake_run.h"
-#include "host/break_signal.h"
 #include "scripted_console.h"
 #include "temp_folder.h"
 
@@ -61,9 +61,9 @@ TEST(Conversion, EachTargetShowsItsPaletteAndGetsItsGeometry) {
     int palette_number;
     std::size_t file_size;  // 0: nothing is written
   } targets[] = {
-      {"TITLE.DAT", 0, 32000},  {"TITLE1.DAT", 1, 32000}, {"TITLE2.DAT", 1, 32000}, {"MENU.DAT", 3, 32000},
-      {"BACK.DAT", 2, 32000},   {"CONTROLS.DAT", 4, 32000}, {"GFX.DAT", 3, 32000},  {"PANEL.DAT", 3, 32000},
-      {"FIXED.DAT", 3, 5120},   {"MOVING.DAT", 3, 0},
+      {"TITLE.DAT", 0, 32000}, {"TITLE1.DAT", 1, 32000},   {"TITLE2.DAT", 1, 32000}, {"MENU.DAT", 3, 32000},
+      {"BACK.DAT", 2, 32000},  {"CONTROLS.DAT", 4, 32000}, {"GFX.DAT", 3, 32000},    {"PANEL.DAT", 3, 32000},
+      {"FIXED.DAT", 3, 5120},  {"MOVING.DAT", 3, 0},
   };
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);
@@ -92,8 +92,8 @@ TEST(Conversion, EachTargetShowsItsPaletteAndGetsItsGeometry) {
     EXPECT_EQ(static_cast<uint8_t>(file[row_one + 2]), 0x00);
     if (t.file_size == 32000) {
       // The full-screen writer marks every pixel it has read in colour 2.
-      EXPECT_TRUE(std::all_of(&run.machine->vga.linear[0], &run.machine->vga.linear[64000],
-                              [](uint8_t p) { return p == 2; }));
+      EXPECT_TRUE(
+          std::all_of(&run.machine->vga.linear[0], &run.machine->vga.linear[64000], [](uint8_t p) { return p == 2; }));
     }
   }
 }

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "host/break_signal.h"
 #include "pixbake/context.h"
 #include "pixbake/dialogue.h"
 #include "pixbake/exit_screen.h"
 #include "pixbake/pixbake_run.h"
-#include "host/break_signal.h"
 #include "scripted_console.h"
 
 namespace {
@@ -32,13 +32,15 @@ TEST(Dialogue, ShowsTheTitleInYellowThenEverythingInLightGrey) {
   const pixbake::DialogueResult result = pixbake::run_dialogue(run.context);
   EXPECT_EQ(result.next, pixbake::DialogueResult::Next::exit_screen);
   const std::string& transcript = run.console.transcript();
-  EXPECT_TRUE(transcript.starts_with("<clear><colour 14>Quarzine PIXBAKE <colour 7>"
-                                     "- picture converter of the Quarzine picture tools\n"
-                                     "Report problems on the project's issue tracker.\n\n"
-                                     "Just type nothing or .\\ for the current directory.\n\n"
-                                     "Save-path: \nLoad-Path: \n<clear>1) MENU.DAT"))
+  EXPECT_TRUE(
+      transcript.starts_with("<clear><colour 14>Quarzine PIXBAKE <colour 7>"
+                             "- picture converter of the Quarzine picture tools\n"
+                             "Report problems on the project's issue tracker.\n\n"
+                             "Just type nothing or .\\ for the current directory.\n\n"
+                             "Save-path: \nLoad-Path: \n<clear>1) MENU.DAT"))
       << transcript;
-  EXPECT_EQ(transcript.find("<colour", transcript.find("- picture")), std::string::npos);  // no colour change after the title
+  EXPECT_EQ(transcript.find("<colour", transcript.find("- picture")),
+            std::string::npos);  // no colour change after the title
 }
 
 TEST(Dialogue, HandsOverTheFourAnswers) {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "temp_folder.h"
 #include "scripted_console.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(ListingCell, PadsNameAndExtensionAndGrowsInStepsOf18) {
       {"OLD.GIF", true, "OLD     .GIF<DIR> "},
       {"ABCDEFGH.GIF", false, "ABCDEFGH.GIF      "},
       {"ABCDEFGHI.GIF", false, "ABCDEFGHI.GIF      " + std::string(17, ' ')},  // 19 columns grow to 36
-      {"a.b.gif", false, "a.b     .gif      "},  // the last dot starts the extension
+      {"a.b.gif", false, "a.b     .gif      "},                                // the last dot starts the extension
       {"x.jpeg", false, "x       .jpeg      " + std::string(17, ' ')},
   };
   for (const Case& c : cases) {
@@ -94,7 +94,9 @@ TEST(ListDirectory, ControlCharactersInNamesAndInTheFolderPathAreShownEscaped) {
   test_support::TempFolder outer;
   const std::filesystem::path folder = outer / "in\x1b[2Jside";
   std::filesystem::create_directory(folder);
-  for (const char* name : {"\x1b]0;owned\x07.gif", "a\nFAKE    .GIF.gif", "b\x9b" "2J.gif"}) {
+  for (const char* name : {"\x1b]0;owned\x07.gif", "a\nFAKE    .GIF.gif",
+                           "b\x9b"
+                           "2J.gif"}) {
     std::ofstream(folder / name) << "x";
   }
   test_support::ScriptedConsole console;
@@ -114,8 +116,7 @@ TEST(ListDirectory, ControlCharactersInNamesAndInTheFolderPathAreShownEscaped) {
 TEST(ListDirectory, AFolderThatCannotBeReadIsAFailureNotAnEmptyListing) {
   test_support::TempFolder folder;
   test_support::ScriptedConsole console;
-  const pixbake::ListingResult result =
-      pixbake::list_directory(console, "*.Gif", folder / "missing");
+  const pixbake::ListingResult result = pixbake::list_directory(console, "*.Gif", folder / "missing");
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(console.transcript(), "");

@@ -10,19 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "run_program.h"
-#include "terminal_session.h"
 #include "temp_folder.h"
+#include "terminal_session.h"
 
 namespace {
 
@@ -168,15 +168,15 @@ TEST(PixbakeProgram, TheDialogueRunsUpToThePicturePromptAndEndsOnTheExitScreen) 
       "Load-Path: load/\n"
       "1) MENU.DAT      2) FIXED.DAT\n";
   EXPECT_TRUE(run.out.starts_with(expected_start)) << run.out;
-  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);  // no escape sequence on a pipe
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);              // no escape sequence on a pipe
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), 3);  // for "0", "\n" and the failed load
-  const std::string expected_end = "File: TITLE.DAT\nOk? [Y,N]\n" +
-                                   std::filesystem::canonical(folder.path()).string() + "\n" +
-                                   "title   .gif      \n";
+  const std::string expected_end = "File: TITLE.DAT\nOk? [Y,N]\n" + std::filesystem::canonical(folder.path()).string() +
+                                   "\n" + "title   .gif      \n";
   EXPECT_NE(run.out.find(expected_end), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with(" Bytes free\nGif-file to load: Title.Gif\n"
-                                "\aCan't load picture: 'load/Title.Gif' (path not found)\n  \n" +
-                                std::string(closing_lines)))
+  EXPECT_TRUE(
+      run.out.ends_with(" Bytes free\nGif-file to load: Title.Gif\n"
+                        "\aCan't load picture: 'load/Title.Gif' (path not found)\n  \n" +
+                        std::string(closing_lines)))
       << run.out;
 }
 
@@ -189,11 +189,9 @@ TEST(PixbakeProgram, EscInTheMenuShowsOnlyTheClosingLinesAfterTheMenu) {
 
 TEST(PixbakeProgram, EndOfInputAtAnyPromptEndsTheRunWithStatusOne) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "Save-path"},
-      {"x\n", "Load-Path"},
+      {"", "Save-path"},     {"x\n", "Load-Path"},
       {"x\n\n", "menu key"},  // the README's check: title, prompts and menu, then the message
-      {"x\n\n1", "Y or N"},
-      {"x\n\n1y", "picture file"},
+      {"x\n\n1", "Y or N"},  {"x\n\n1y", "picture file"},
   };
   test_support::TempFolder folder;
   for (const auto& [input, awaited] : cases) {
@@ -207,10 +205,11 @@ TEST(PixbakeProgram, EndOfInputAtAnyPromptEndsTheRunWithStatusOne) {
     EXPECT_EQ(run.out.find('\a'), std::string::npos) << "no bell loop: " << input;
   }
   const test_support::ProgramRun menu_run = run_pixbake(folder, {}, "x\n\n");
-  EXPECT_TRUE(menu_run.out.ends_with("Load-Path: \n1) MENU.DAT      2) FIXED.DAT\n"
-                                     "3) MOVING.DAT    4) TITLE.DAT\n5) TITLE1.DAT    6) TITLE2.DAT\n"
-                                     "7) BACK.DAT      8) GFX.DAT\n9) CONTROLS.DAT  A) PANEL.DAT\n\n"
-                                     "ESC) Exit Program\n\n"))
+  EXPECT_TRUE(
+      menu_run.out.ends_with("Load-Path: \n1) MENU.DAT      2) FIXED.DAT\n"
+                             "3) MOVING.DAT    4) TITLE.DAT\n5) TITLE1.DAT    6) TITLE2.DAT\n"
+                             "7) BACK.DAT      8) GFX.DAT\n9) CONTROLS.DAT  A) PANEL.DAT\n\n"
+                             "ESC) Exit Program\n\n"))
       << menu_run.out;
 }
 

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,8 +30,12 @@ const std::string pixbake = std::string(QUARZINE_BIN_DIR) + "/pixbake";
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed"
 
 const std::vector<std::string> menu_lines = {
-    "1) MENU.DAT      2) FIXED.DAT", "3) MOVING.DAT    4) TITLE.DAT", "5) TITLE1.DAT    6) TITLE2.DAT",
-    "7) BACK.DAT      8) GFX.DAT",   "9) CONTROLS.DAT  A) PANEL.DAT", "",
+    "1) MENU.DAT      2) FIXED.DAT",
+    "3) MOVING.DAT    4) TITLE.DAT",
+    "5) TITLE1.DAT    6) TITLE2.DAT",
+    "7) BACK.DAT      8) GFX.DAT",
+    "9) CONTROLS.DAT  A) PANEL.DAT",
+    "",
     "ESC) Exit Program",
 };
 const std::string title_line = "Quarzine PIXBAKE - picture converter of the Quarzine picture tools";
@@ -46,7 +50,8 @@ const DialogueStep save_answer{"Save-path:"}, load_answer{"Load-Path:"}, menu_ke
 struct Workspace {
   test_support::TempFolder folder;
   Workspace() {
-    const screen::PaletteTable palette = encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
+    const screen::PaletteTable palette =
+        encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
     EXPECT_EQ(examples::write_gif((fs::path(folder.path()) / "CARD.GIF").string(), examples::test_card(), palette), "");
   }
   fs::path path() const { return folder.path(); }
@@ -126,8 +131,8 @@ TEST(PixbakeOnATerminal, AConversionWithAnEditedPathAndACompletedNameShowsThePic
   const std::string warning =
       "Warning: colour 0 of 'caRD.GIF' is #000000, the target's colour 0 is #203151; 15 other colours differ.";
   EXPECT_EQ(TmuxSession::lines(tmux.screen()),
-            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100),
-                                      warning.substr(100), contact_line}));
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100), warning.substr(100),
+                                      contact_line}));
   EXPECT_EQ(fs::file_size(workspace.path() / "out" / "TITLE.DAT"), 32000u) << "written where the edited path says";
 }
 
@@ -168,8 +173,8 @@ TEST(PixbakeOnATerminal, ThePictureNameCompletesInTheLoadPathAndFolderNamesAreSh
   const std::string warning =
       "Warning: colour 0 of 'sheet.gIF' is #000000, the target's colour 0 is #203151; 15 other colours differ.";
   EXPECT_EQ(TmuxSession::lines(tmux.screen()),
-            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100),
-                                      warning.substr(100), contact_line}));
+            (std::vector<std::string>{"TITLE.DAT saved!", "", title_line, warning.substr(0, 100), warning.substr(100),
+                                      contact_line}));
   EXPECT_EQ(fs::file_size(workspace.path() / "TITLE.DAT"), 32000u);
 }
 
@@ -217,8 +222,11 @@ void go_to(TmuxSession& tmux, const Prompt& prompt) {
 // the pane open. It catches Ctrl+C (an ignored SIGINT would be inherited) so
 // that it goes on after pixbake; pixbake's process id goes to a file.
 std::string run_between_mode_checks(const Workspace& workspace) {
-  return "cd '" + workspace.path().string() + "' && trap : INT; stty -g > before.txt; "
-         "sh -c 'echo $$ > pixbake.pid; exec env -u QUARZINE_NO_PREVIEW " + pixbake + "' 2>report.txt; "
+  return "cd '" + workspace.path().string() +
+         "' && trap : INT; stty -g > before.txt; "
+         "sh -c 'echo $$ > pixbake.pid; exec env -u QUARZINE_NO_PREVIEW " +
+         pixbake +
+         "' 2>report.txt; "
          "echo status=$?; stty -g > after.txt; cmp -s before.txt after.txt && echo same-mode || echo changed-mode; "
          "read done";
 }

@@ -25,12 +25,21 @@ TEST(ChooseTarget, KeysPickTheirRowsAndYConfirms) {
     int bells;
   };
   const Case cases[] = {
-      {"1y", "MENU.DAT", 0},      {"2Y", "FIXED.DAT", 0},   {"3y", "MOVING.DAT", 0},
-      {"4y", "TITLE.DAT", 0},     {"5y", "TITLE1.DAT", 0},  {"6y", "TITLE2.DAT", 0},
-      {"7y", "BACK.DAT", 0},      {"8y", "GFX.DAT", 0},     {"9y", "CONTROLS.DAT", 0},
-      {"ay", "PANEL.DAT", 0},     {"AY", "PANEL.DAT", 0},
-      {"0B\n\r b1y", "MENU.DAT", 6},     // 0, B, Enter, blank, b: bell and the next key
-      {"4\x1b" "x\ny", "TITLE.DAT", 3},  // ESC and others at the confirmation: bell
+      {"1y", "MENU.DAT", 0},
+      {"2Y", "FIXED.DAT", 0},
+      {"3y", "MOVING.DAT", 0},
+      {"4y", "TITLE.DAT", 0},
+      {"5y", "TITLE1.DAT", 0},
+      {"6y", "TITLE2.DAT", 0},
+      {"7y", "BACK.DAT", 0},
+      {"8y", "GFX.DAT", 0},
+      {"9y", "CONTROLS.DAT", 0},
+      {"ay", "PANEL.DAT", 0},
+      {"AY", "PANEL.DAT", 0},
+      {"0B\n\r b1y", "MENU.DAT", 6},  // 0, B, Enter, blank, b: bell and the next key
+      {"4\x1b"
+       "x\ny",
+       "TITLE.DAT", 3},  // ESC and others at the confirmation: bell
   };
   for (const Case& c : cases) {
     test_support::ScriptedConsole console(c.keys);
@@ -47,8 +56,8 @@ TEST(ChooseTarget, KeysPickTheirRowsAndYConfirms) {
 TEST(ChooseTarget, TheMenuIsDrawnOnceAndABadKeyOnlyRings) {
   test_support::ScriptedConsole console("0B9y");
   (void)pixbake::choose_target(console);
-  EXPECT_EQ(console.transcript(), "<clear>" + std::string(menu_screen) +
-                                      "<bell><bell><clear>File: CONTROLS.DAT\nOk? [Y,N]\n");
+  EXPECT_EQ(console.transcript(),
+            "<clear>" + std::string(menu_screen) + "<bell><bell><clear>File: CONTROLS.DAT\nOk? [Y,N]\n");
 }
 
 TEST(ChooseTarget, NShowsTheWholeMenuAgainForANewChoice) {
@@ -56,12 +65,14 @@ TEST(ChooseTarget, NShowsTheWholeMenuAgainForANewChoice) {
   const pixbake::TargetChoice choice = pixbake::choose_target(console);
   EXPECT_EQ(choice.target_name, "GFX.DAT");
   const std::string menu = "<clear>" + std::string(menu_screen);
-  EXPECT_EQ(console.transcript(), menu + "<clear>File: MOVING.DAT\nOk? [Y,N]\n" + menu +
-                                      "<clear>File: GFX.DAT\nOk? [Y,N]\n");
+  EXPECT_EQ(console.transcript(),
+            menu + "<clear>File: MOVING.DAT\nOk? [Y,N]\n" + menu + "<clear>File: GFX.DAT\nOk? [Y,N]\n");
 }
 
 TEST(ChooseTarget, EscInTheMenuAsksToLeave) {
-  test_support::ScriptedConsole console("0\x1b" "1y");
+  test_support::ScriptedConsole console(
+      "0\x1b"
+      "1y");
   const pixbake::TargetChoice choice = pixbake::choose_target(console);
   EXPECT_EQ(choice.status, ReadStatus::ok);
   EXPECT_EQ(choice.exit_requested, 1);
@@ -78,12 +89,9 @@ TEST(ChooseTarget, AFailedReadEndsTheChoiceAndSaysWhere) {
     bool at_confirmation;
   };
   const Case cases[] = {
-      {"", std::nullopt, ReadStatus::end_of_input, false},
-      {"0", std::nullopt, ReadStatus::end_of_input, false},
-      {"1", std::nullopt, ReadStatus::end_of_input, true},
-      {"1x", std::nullopt, ReadStatus::end_of_input, true},
-      {"1y", 0, ReadStatus::interrupted, false},
-      {"1y", 1, ReadStatus::interrupted, true},
+      {"", std::nullopt, ReadStatus::end_of_input, false}, {"0", std::nullopt, ReadStatus::end_of_input, false},
+      {"1", std::nullopt, ReadStatus::end_of_input, true}, {"1x", std::nullopt, ReadStatus::end_of_input, true},
+      {"1y", 0, ReadStatus::interrupted, false},           {"1y", 1, ReadStatus::interrupted, true},
   };
   for (const Case& c : cases) {
     test_support::ScriptedConsole console(c.keys);

@@ -59,7 +59,8 @@ TEST_F(CommandInterpreterTest, EditRunsTheEditorWithTheFileAsOneArgument) {
   ScopedEnv env("EDITOR", editor + "  --wait");
 
   // The verb is case-blind and the file goes through the DOS path layer.
-  platform::dos::CommandResult result = platform::dos::run_command_line("eDiT " + dir.path() + "\\pix bake;$(TOUCH X) 'Q'.txt");
+  platform::dos::CommandResult result =
+      platform::dos::run_command_line("eDiT " + dir.path() + "\\pix bake;$(TOUCH X) 'Q'.txt");
   EXPECT_TRUE(result.started) << result.error;
   EXPECT_EQ(dir.read("args.log"), "--wait\n" + (dir / weird) + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "x")) << "no shell saw the name";

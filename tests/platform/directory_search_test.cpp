@@ -22,18 +22,18 @@ TEST(MatchesPattern, NameAndExtensionAreMatchedSeparately) {
       {"menu.GiF", "*.GIF", true},
       {"archive.tar.gif", "*.Gif", true},  // the extension follows the last dot
       {"picture.gif.bak", "*.Gif", false},
-      {"gif", "*.Gif", false},             // no dot: no extension
+      {"gif", "*.Gif", false},  // no dot: no extension
       {"x.gifs", "*.Gif", false},
       {"x.gi", "*.Gif", false},
       {"README", "*", true},
-      {"README.TXT", "*", false},          // "*" leaves the extension empty
+      {"README.TXT", "*", false},  // "*" leaves the extension empty
       {"README.TXT", "*.*", true},
       {"README", "*.*", true},
       {"TITLE1.DAT", "TITLE?.DAT", true},
-      {"TITLE.DAT", "TITLE?.DAT", true},   // '?' also matches the end of a part
+      {"TITLE.DAT", "TITLE?.DAT", true},  // '?' also matches the end of a part
       {"TITLE12.DAT", "TITLE?.DAT", false},
       {"MENU.DAT", "M*.D?T", true},
-      {"MENU.DAT", "M*X.DAT", true},       // '*' ends its part
+      {"MENU.DAT", "M*X.DAT", true},  // '*' ends its part
       {"BACK.DAT", "M*.DAT", false},
       {"back.dat", "BACK.DAT", true},
       {"a very long name.jpeg", "*.JPEG", true},
@@ -57,8 +57,9 @@ TEST(FindEntries, ListsMatchesSkipsHiddenAndFlagsFolders) {
   auto entries = platform::dos::find_entries(dir.path(), "*.Gif", &error);
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(error, platform::dos::no_error);
-  std::sort(entries->begin(), entries->end(),
-            [](const platform::dos::DirectoryEntry& a, const platform::dos::DirectoryEntry& b) { return a.name < b.name; });
+  std::sort(
+      entries->begin(), entries->end(),
+      [](const platform::dos::DirectoryEntry& a, const platform::dos::DirectoryEntry& b) { return a.name < b.name; });
   std::vector<std::pair<std::string, bool>> got;
   for (const auto& e : *entries) got.emplace_back(e.name, e.is_directory);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{

@@ -236,9 +236,8 @@ TEST(ErrnoOutcome, HostErrorsMapToDosErrors) {
 
 TEST(DescribeExtendedError, GivesShortLowercaseTexts) {
   const std::pair<uint16_t, const char*> cases[] = {
-      {2, "file not found"},    {3, "path not found"},   {4, "too many open files"},
-      {5, "access denied"},     {6, "invalid handle"},   {15, "invalid drive"},
-      {39, "disk full"},        {83, "device error (fail on INT 24)"},
+      {2, "file not found"}, {3, "path not found"}, {4, "too many open files"}, {5, "access denied"},
+      {6, "invalid handle"}, {15, "invalid drive"}, {39, "disk full"},          {83, "device error (fail on INT 24)"},
       {99, "disk error 99"},
   };
   for (const auto& [code, text] : cases) EXPECT_STREQ(platform::dos::describe_extended_error(code), text);
@@ -249,8 +248,10 @@ TEST(DescribeExtendedError, GivesShortLowercaseTexts) {
 TEST_F(DosFilesTest, InjectedReadFaultsFollowTheErrnoMapping) {
   install_handler(CriticalAction::fail);
   files.add_memory_file("P.GIF", std::vector<uint8_t>(100, 1));
-  const std::pair<int, uint16_t> cases[] = {
-      {EACCES, platform::dos::access_denied}, {EBADF, platform::dos::invalid_handle}, {EIO, platform::dos::fail_on_int24}, {ENXIO, platform::dos::fail_on_int24}};
+  const std::pair<int, uint16_t> cases[] = {{EACCES, platform::dos::access_denied},
+                                            {EBADF, platform::dos::invalid_handle},
+                                            {EIO, platform::dos::fail_on_int24},
+                                            {ENXIO, platform::dos::fail_on_int24}};
   for (const auto& [error, expected] : cases) {
     log.device_errors.clear();
     files.set_faults(FaultPlan{.fail_read_number = 2, .read_errno = error});
@@ -311,7 +312,8 @@ TEST_F(DosFilesTest, DeviceErrorOnOpenReachesTheHandlerWithItsCode) {
     install_handler(answer);
     for (const std::string& path : {dir / "disk.gif", std::string("MEM.GIF")}) {
       log.device_errors.clear();
-      files.set_faults(FaultPlan{.device_error_on_open = true, .open_device_error = platform::dos::device_general_failure});
+      files.set_faults(
+          FaultPlan{.device_error_on_open = true, .open_device_error = platform::dos::device_general_failure});
       platform::dos::DosResult r = files.open(path, OpenAccess::read);
       EXPECT_FALSE(r.ok());
       EXPECT_EQ(r.value, platform::dos::fail_on_int24);

@@ -21,18 +21,18 @@ TEST(ParseAnswer, TakesOneFieldAndRefusesMore) {
       {"\t \t", ""},
       {"pics\\", "pics\\"},
       {"  pics\\  ", "pics\\"},
-      {"\t\n pics", "pics"},               // blanks, tabs and line feeds skipped at the start
-      {"a b c", "a b c"},                  // blanks inside stay
-      {"pics\t", "pics\t"},                // only blanks are removed at the end of a bare field
-      {"\"  a,b  \"", "  a,b  "},          // quotes keep blanks and commas
-      {"\"quoted\"  \t", "quoted"},        // blanks and tabs may follow the closing quote
+      {"\t\n pics", "pics"},         // blanks, tabs and line feeds skipped at the start
+      {"a b c", "a b c"},            // blanks inside stay
+      {"pics\t", "pics\t"},          // only blanks are removed at the end of a bare field
+      {"\"  a,b  \"", "  a,b  "},    // quotes keep blanks and commas
+      {"\"quoted\"  \t", "quoted"},  // blanks and tabs may follow the closing quote
       {"\"\"", ""},
       {"\"open to the end, here", "open to the end, here"},
-      {"ab\"c", "ab\"c"},                  // a quote inside a bare field is text
+      {"ab\"c", "ab\"c"},  // a quote inside a bare field is text
       {"a,b", std::nullopt},
-      {"a,", std::nullopt},                // a comma with nothing after it is refused too
+      {"a,", std::nullopt},  // a comma with nothing after it is refused too
       {",", std::nullopt},
-      {"\"a\"b", std::nullopt},            // text after the closing quote
+      {"\"a\"b", std::nullopt},  // text after the closing quote
       {"\"a\",b", std::nullopt},
       {"\"a\" x", std::nullopt},
   };

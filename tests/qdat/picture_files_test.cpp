@@ -12,8 +12,8 @@ qdat::IndexedPicture picture_of(int width, int height, int colours, uint32_t see
   picture.width = width;
   picture.height = height;
   for (int k = 0; k < colours; ++k) {
-    picture.palette.push_back({static_cast<uint8_t>(k % 64), static_cast<uint8_t>((k * 7) % 64),
-                               static_cast<uint8_t>((k * 13) % 64)});
+    picture.palette.push_back(
+        {static_cast<uint8_t>(k % 64), static_cast<uint8_t>((k * 7) % 64), static_cast<uint8_t>((k * 13) % 64)});
   }
   for (int i = 0; i < width * height; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -38,7 +38,8 @@ TEST(PngFiles, EveryBitDepthComesBackAsWritten) {
       EXPECT_EQ(read.picture.height, 5);
       EXPECT_EQ(read.picture.pixels, written.pixels);
       ASSERT_EQ(read.picture.palette.size(), written.palette.size());
-      for (std::size_t k = 0; k < written.palette.size(); ++k) EXPECT_EQ(read.picture.palette[k], written.palette[k]) << k;
+      for (std::size_t k = 0; k < written.palette.size(); ++k)
+        EXPECT_EQ(read.picture.palette[k], written.palette[k]) << k;
     }
   }
 }
@@ -50,7 +51,8 @@ TEST(PngFiles, DamagedFilesAreRefusedWithAReason) {
   // Every shortening of the file: refused, or (without its closing IEND chunk
   // of 12 bytes and the checks after the pixels) the whole picture.
   for (std::size_t length = 0; length < file.bytes.size(); ++length) {
-    const qdat::DecodedPng read = qdat::decode_png(std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + length));
+    const qdat::DecodedPng read =
+        qdat::decode_png(std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + length));
     if (length + 24 < file.bytes.size()) {
       EXPECT_NE(read.error, "") << length;
     } else if (read.error.empty()) {

@@ -48,7 +48,7 @@ TEST(QdatAgainstPixbake, ImportWritesPixbakesBytesForEveryTarget) {
       SCOPED_TRACE(std::string(target.name) + " " + c.name);
       const std::string picture = c.name + ".gif";
       ASSERT_EQ(examples::write_gif(folder / picture, c.picture,
-                                   c.own_palette ? qdat_test::target_table(target) : grey_table(), c.colours),
+                                    c.own_palette ? qdat_test::target_table(target) : grey_table(), c.colours),
                 "");
       const test_support::ProgramRun tool = qdat_test::pixbake(folder, "pixbake/", "", target.name, picture);
       ASSERT_EQ(tool.status, 0) << tool.err;
@@ -71,7 +71,8 @@ TEST(QdatAgainstPixbake, AnInterlacedPictureWiderThanTheScreenGivesPixbakesBytes
   folder.write("pixbake/.keep", "");
   folder.write("qdat/.keep", "");
   const examples::Picture picture = qdat_test::random_picture(333, 205, 11u, 256);
-  gif_test::GifFile gif = gif_test::image_of(gif_test::Bytes(picture.pixels.begin(), picture.pixels.end()), 333, 205, 8);
+  gif_test::GifFile gif =
+      gif_test::image_of(gif_test::Bytes(picture.pixels.begin(), picture.pixels.end()), 333, 205, 8);
   gif.image_flags = 0x40;
   const gif_test::Bytes bytes = gif.make();
   folder.write("laced.gif", std::string(bytes.begin(), bytes.end()));
@@ -96,7 +97,7 @@ TEST(QdatAgainstTarvo, MovingWritesTarvosBytes) {
   const std::vector<Case> all = cases();
   for (const Case& c : all) {
     ASSERT_EQ(examples::write_gif(folder / (c.name + ".gif"), c.picture,
-                                 c.own_palette ? qdat_test::target_table(moving) : grey_table(), c.colours),
+                                  c.own_palette ? qdat_test::target_table(moving) : grey_table(), c.colours),
               "");
   }
   const std::vector<std::vector<std::string>> triples{{"card.gif", "strip.gif", "card.gif"},
@@ -121,8 +122,8 @@ TEST(QdatAgainstTarvo, MovingWritesTarvosBytes) {
 // web tools leave them (or a download cut short).
 std::string cut_after_rows(const examples::Picture& picture, int rows) {
   const gif_test::Bytes all(picture.pixels.begin(), picture.pixels.end());
-  gif_test::GifFile gif = gif_test::image_of(all, static_cast<uint16_t>(picture.width),
-                                             static_cast<uint16_t>(picture.height), 8);
+  gif_test::GifFile gif =
+      gif_test::image_of(all, static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), 8);
   const gif_test::Bytes first_rows(all.begin(), all.begin() + picture.width * rows);
   gif.data = gif_test::sub_blocks(gif_test::lzw_encode(first_rows, 8, true, /*end_code=*/false), 255,
                                   /*terminate=*/false);
@@ -163,7 +164,8 @@ TEST(QdatAgainstTools, APictureThatEndsAfterTheRowsTheTargetReadsIsTakenAsTheToo
     EXPECT_EQ(tool.status, c.taken ? 0 : 1);
     const test_support::ProgramRun ours =
         qdat(folder, {"import", c.picture, c.target, "-o", "qdat", "--mask", "--crop", "--index"});
-    const test_support::ProgramRun checked = qdat(folder, {"check", c.picture, "--for", c.target, "--mask", "--crop", "--index"});
+    const test_support::ProgramRun checked =
+        qdat(folder, {"check", c.picture, "--for", c.target, "--mask", "--crop", "--index"});
     if (!c.taken) {
       EXPECT_EQ(ours.status, 1);
       EXPECT_EQ(ours.err, "qdat: can't load '" + std::string(c.picture) + "': unexpected end of file\n");

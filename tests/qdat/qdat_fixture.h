@@ -27,9 +27,9 @@ inline test_support::ProgramRun qdat(const test_support::TempFolder& folder, std
 
 // pixbake's menu key for each target it writes.
 inline char menu_key(std::string_view target) {
-  constexpr std::pair<std::string_view, char> keys[] = {
-      {"MENU.DAT", '1'},   {"FIXED.DAT", '2'}, {"TITLE.DAT", '4'},    {"TITLE1.DAT", '5'}, {"TITLE2.DAT", '6'},
-      {"BACK.DAT", '7'},   {"GFX.DAT", '8'},   {"CONTROLS.DAT", '9'}, {"PANEL.DAT", 'a'}};
+  constexpr std::pair<std::string_view, char> keys[] = {{"MENU.DAT", '1'},   {"FIXED.DAT", '2'},    {"TITLE.DAT", '4'},
+                                                        {"TITLE1.DAT", '5'}, {"TITLE2.DAT", '6'},   {"BACK.DAT", '7'},
+                                                        {"GFX.DAT", '8'},    {"CONTROLS.DAT", '9'}, {"PANEL.DAT", 'a'}};
   for (auto [name, key] : keys) {
     if (name == target) return key;
   }

@@ -68,7 +68,8 @@ TEST(QdatReadme, TheWholeLoopRunsAsWritten) {
   planar_reference::Pixels pixels{};
   std::copy(edited.pixels.begin(), edited.pixels.end(), pixels.begin());
   const planar_reference::Bytes expected = planar_reference::expected_screen_block(pixels);
-  EXPECT_TRUE(folder.read("MENU.DAT") == std::string(expected.begin(), expected.end())) << "the edit is in the game's file";
+  EXPECT_TRUE(folder.read("MENU.DAT") == std::string(expected.begin(), expected.end()))
+      << "the edit is in the game's file";
 }
 
 }  // namespace

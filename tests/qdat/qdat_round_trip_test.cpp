@@ -21,7 +21,8 @@ TEST(QdatRoundTrip, EveryTargetOfRandomPlanarDataComesBackByteForByte) {
     for (const encode::Target& target : encode::targets) {
       SCOPED_TRACE(std::string(format.name) + " " + std::string(target.name));
       test_support::TempFolder folder;
-      const std::string original = qdat_test::random_bytes(target.file_bytes, 77u + static_cast<uint32_t>(target.file_bytes));
+      const std::string original =
+          qdat_test::random_bytes(target.file_bytes, 77u + static_cast<uint32_t>(target.file_bytes));
       folder.write("game/" + std::string(target.name), original);
       folder.write("back/.keep", "");
 
@@ -92,7 +93,8 @@ TEST(QdatRoundTrip, TemplatesAreEmptyPicturesOfTheTargetsSizeAndPalette) {
     if (target.layout == encode::TargetLayout::moving) continue;
     SCOPED_TRACE(target.name);
     ASSERT_EQ(qdat(folder, {"template", std::string(target.name)}).status, 0);
-    const test_support::ProgramRun imported = qdat(folder, {"import", stem(target.name) + ".GIF", std::string(target.name)});
+    const test_support::ProgramRun imported =
+        qdat(folder, {"import", stem(target.name) + ".GIF", std::string(target.name)});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(folder.read(std::string(target.name)), std::string(target.file_bytes, '\0'));
   }

@@ -55,25 +55,33 @@ TEST(QdatStrictness, EachRefusalNamesTheFileTheCountTheColoursAndAPixel) {
   set(three, 11, 4, 3);
   screen::PaletteTable changed = qdat_test::target_table(menu);
   changed[3] = 63 + 256 * 21 + 65536 * 21;  // #FF5555 in place of #008251
-  changed[9] = 1;                            // unused: not named
+  changed[9] = 1;                           // unused: not named
   ASSERT_EQ(examples::write_gif(folder / "THREE.GIF", three, changed), "");
 
   const std::vector<Refusal> refusals{
-      {"numbers above 15", {"import", "HIGH.GIF", "MENU.DAT", "-o", "out"},
+      {"numbers above 15",
+       {"import", "HIGH.GIF", "MENU.DAT", "-o", "out"},
        "qdat: 'HIGH.GIF': 3 pixels use colour numbers above 15, the first at pixel (5, 7) with number 17 "
        "(--mask keeps their low four bits as the tools do)\n"},
-      {"size", {"import", "WIDE.GIF", "menu.dat", "-o", "out"},
+      {"size",
+       {"import", "WIDE.GIF", "menu.dat", "-o", "out"},
        "qdat: 'WIDE.GIF' is 321 x 200, MENU.DAT takes 320 x 200 (--crop takes its top left part as the tools do)\n"},
-      {"colour", {"import", "THREE.GIF", "MENU.DAT", "-o", "out"},
+      {"colour",
+       {"import", "THREE.GIF", "MENU.DAT", "-o", "out"},
        "qdat: 'THREE.GIF': colour 3 is #FF5555, MENU.DAT's colour 3 is #008251, at pixel (10, 4) and others\n"
-       "qdat: 'THREE.GIF': --by-colour matches the colours, --nearest takes the closest ones, --index keeps the numbers\n"},
-      {"colour without a match", {"import", "THREE.GIF", "MENU.DAT", "-o", "out", "--by-colour"},
+       "qdat: 'THREE.GIF': --by-colour matches the colours, --nearest takes the closest ones, --index keeps the "
+       "numbers\n"},
+      {"colour without a match",
+       {"import", "THREE.GIF", "MENU.DAT", "-o", "out", "--by-colour"},
        "qdat: 'THREE.GIF': colour #FF5555 (number 3) is not in MENU.DAT's palette, at pixel (10, 4)\n"},
-      {"one bad picture of three", {"moving", "THREE.GIF", "THREE.GIF", "WIDE.GIF", "--index", "-o", "out"},
+      {"one bad picture of three",
+       {"moving", "THREE.GIF", "THREE.GIF", "WIDE.GIF", "--index", "-o", "out"},
        "qdat: 'WIDE.GIF' is 321 x 200, MOVING.DAT takes 320 x 200 (--crop takes its top left part as the tools do)\n"},
-      {"a file that is no picture", {"import", "out/MENU.DAT", "MENU.DAT", "-o", "out"},
+      {"a file that is no picture",
+       {"import", "out/MENU.DAT", "MENU.DAT", "-o", "out"},
        "qdat: can't load 'out/MENU.DAT': not a GIF or PNG picture\n"},
-      {"a missing picture", {"import", "NONE.GIF", "MENU.DAT", "-o", "out"},
+      {"a missing picture",
+       {"import", "NONE.GIF", "MENU.DAT", "-o", "out"},
        "qdat: can't load 'NONE.GIF': No such file or directory\n"},
   };
   for (const Refusal& r : refusals) {
@@ -93,7 +101,8 @@ TEST(QdatStrictness, EachRefusalNamesTheFileTheCountTheColoursAndAPixel) {
   EXPECT_EQ(qdat(folder, {"import", "THREE.GIF", "MENU.DAT", "-o", "out", "--index"}).status, 0);
   const test_support::ProgramRun nearest = qdat(folder, {"import", "THREE.GIF", "MENU.DAT", "-o", "out", "--nearest"});
   EXPECT_EQ(nearest.status, 0) << nearest.err;
-  EXPECT_EQ(nearest.out, "'THREE.GIF': 2 pixels moved to the nearest colour of MENU.DAT\nTHREE.GIF: wrote out/MENU.DAT\n");
+  EXPECT_EQ(nearest.out,
+            "'THREE.GIF': 2 pixels moved to the nearest colour of MENU.DAT\nTHREE.GIF: wrote out/MENU.DAT\n");
 }
 
 TEST(QdatStrictness, ByColourUndoesAReorderedPalette) {
@@ -107,8 +116,9 @@ TEST(QdatStrictness, ByColourUndoesAReorderedPalette) {
   // By default the reordered picture is refused, not silently shuffled.
   const test_support::ProgramRun refused = qdat(folder, {"import", "REORDERED.GIF", "MENU.DAT", "-o", "second"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("qdat: 'REORDERED.GIF': colour 0 is #008251, MENU.DAT's colour 0 is #000000, at pixel (60, 20)"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.err.find("qdat: 'REORDERED.GIF': colour 0 is #008251, MENU.DAT's colour 0 is #000000, at pixel (60, 20)"),
+      std::string::npos)
       << refused.err;
   EXPECT_EQ(folder.read("second/MENU.DAT"), "<missing>");
 
@@ -119,7 +129,8 @@ TEST(QdatStrictness, ByColourUndoesAReorderedPalette) {
   // --nearest finds every colour exactly: nothing moves.
   const test_support::ProgramRun nearest =
       qdat(folder, {"import", "REORDERED.GIF", "MENU.DAT", "-o", "second", "--nearest"});
-  EXPECT_EQ(nearest.out.substr(0, nearest.out.find('\n')), "'REORDERED.GIF': 0 pixels moved to the nearest colour of MENU.DAT");
+  EXPECT_EQ(nearest.out.substr(0, nearest.out.find('\n')),
+            "'REORDERED.GIF': 0 pixels moved to the nearest colour of MENU.DAT");
   EXPECT_TRUE(folder.read("second/MENU.DAT") == folder.read("first/MENU.DAT"));
 }
 
@@ -163,7 +174,8 @@ TEST(QdatStrictness, UsageErrorsEndWithStatusTwoAndWriteNothing) {
     EXPECT_NE(run.err, "");
   }
   EXPECT_EQ(folder.names(), std::vector<std::string>{"CARD.GIF"});
-  for (const std::vector<std::string>& help : {std::vector<std::string>{"--help"}, {"import", "--help"}, {"--version"}}) {
+  for (const std::vector<std::string>& help :
+       {std::vector<std::string>{"--help"}, {"import", "--help"}, {"--version"}}) {
     const test_support::ProgramRun run = qdat(folder, help);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out, "");
@@ -201,7 +213,9 @@ TEST(QdatCheck, DatFilesAndPicturesAreDescribedAndFailuresCounted) {
 // their control characters are shown escaped, on both outputs.
 TEST(QdatCheck, NamesWithControlCharactersAreShownEscaped) {
   test_support::TempFolder folder;
-  const std::string odd = "\x1b]2;owned\x07" "CARD.GIF";
+  const std::string odd =
+      "\x1b]2;owned\x07"
+      "CARD.GIF";
   ASSERT_EQ(examples::write_gif(folder / odd, examples::test_card(), qdat_test::target_table(menu)), "");
   folder.write("\x1b[2JPANEL.DAT", "short");
   const test_support::ProgramRun run = qdat(folder, {"check", odd, "\x1b[2JPANEL.DAT", "--for", "MENU.DAT"});
@@ -282,7 +296,8 @@ TEST(QdatFiles, BrokenAndNonIndexedPngsAreRefusedWithTheirReason) {
   const test_support::ProgramRun not_indexed = qdat(folder, {"import", "rgb.png", "MENU.DAT", "-o", "out"});
   EXPECT_EQ(not_indexed.status, 1);
   EXPECT_EQ(not_indexed.err,
-            "qdat: can't load 'rgb.png': not an indexed-colour PNG (the game's pictures are colour numbers with a palette)\n");
+            "qdat: can't load 'rgb.png': not an indexed-colour PNG (the game's pictures are colour numbers with a "
+            "palette)\n");
   EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
 }
 

@@ -49,7 +49,7 @@ void write_pictures(const test_support::TempFolder& folder) {
 }
 
 struct Command {
-  const char* program;  // "qdat" or "pixbake"
+  const char* program;                 // "qdat" or "pixbake"
   std::vector<std::string> arguments;  // pixbake: the picture and the target
 };
 
@@ -63,8 +63,9 @@ const std::vector<Command> commands{
     {"qdat", {"import", "AREAS.GIF", "MENU.DAT", "-o", "areas"}},
     {"qdat", {"import", "AREAS.GIF", "GFX.DAT", "-o", "areas", "--mask", "--nearest"}},
     {"qdat", {"moving", "BUSY.GIF", "FLAT.GIF", "CARD.GIF", "-o", "moving"}},
-    {"qdat", {"check", "BUSY.GIF", "FLAT.GIF", "CARD.GIF", "BANDS.GIF", "STRIP.GIF", "AREAS.GIF", "busy/MENU.DAT",
-              "bands/FIXED.DAT", "strip/FIXED.DAT", "areas/GFX.DAT"}},
+    {"qdat",
+     {"check", "BUSY.GIF", "FLAT.GIF", "CARD.GIF", "BANDS.GIF", "STRIP.GIF", "AREAS.GIF", "busy/MENU.DAT",
+      "bands/FIXED.DAT", "strip/FIXED.DAT", "areas/GFX.DAT"}},
     {"qdat", {"check", "--for", "MENU.DAT", "BUSY.GIF", "FLAT.GIF", "CARD.GIF", "AREAS.GIF"}},
     {"qdat", {"check", "--for", "FIXED.DAT", "BANDS.GIF", "STRIP.GIF", "AREAS.GIF"}},
     {"pixbake", {"AREAS.GIF", "GFX.DAT"}},

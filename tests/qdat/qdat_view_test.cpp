@@ -58,12 +58,14 @@ std::string view_and_leave(const Workspace& workspace, const std::string& argume
   tmux.record_output(recording);
   EXPECT_TRUE(tmux.wait_for_view()) << tmux.screen();
   EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
-  const std::string drawn = TmuxSession::recorded(recording, [](const std::string& b) { return b.find("\x1b[?2026l") != std::string::npos; });
+  const std::string drawn =
+      TmuxSession::recorded(recording, [](const std::string& b) { return b.find("\x1b[?2026l") != std::string::npos; });
   EXPECT_GT(count(tmux.screen(true), "\x1b["), 50u) << "a picture in colours on the screen";
   tmux.keys({"x"});
   EXPECT_EQ(tmux.wait_for_exit(), 0);
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
-  const std::string all = TmuxSession::recorded(recording, [](const std::string& b) { return b.find("\x1b[?1049l") != std::string::npos; });
+  const std::string all =
+      TmuxSession::recorded(recording, [](const std::string& b) { return b.find("\x1b[?1049l") != std::string::npos; });
   EXPECT_NE(all.find("\x1b[0m\x1b[?25h\x1b[?1049l", all.rfind("\x1b[?2026l")), std::string::npos)
       << "attributes reset, cursor shown, normal screen back after the last frame";
   EXPECT_TRUE(TmuxSession::lines(tmux.screen()).empty()) << tmux.screen();

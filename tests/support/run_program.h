@@ -20,12 +20,12 @@ namespace test_support {
 
 struct ProgramOptions {
   std::vector<std::string> arguments;
-  std::string input;                                        // fed to standard input, then closed
-  std::string working_directory;                            // empty: the test's own
+  std::string input;                                             // fed to standard input, then closed
+  std::string working_directory;                                 // empty: the test's own
   std::vector<std::pair<std::string, std::string>> environment;  // set for the program
-  std::vector<std::string> unset_environment;               // removed for the program
-  int timeout_seconds = 30;                                 // then the program is killed
-  long stack_limit_kib = 0;                                 // > 0: the program's stack limit (ulimit -s)
+  std::vector<std::string> unset_environment;                    // removed for the program
+  int timeout_seconds = 30;                                      // then the program is killed
+  long stack_limit_kib = 0;                                      // > 0: the program's stack limit (ulimit -s)
 };
 
 struct ProgramRun {
@@ -77,7 +77,8 @@ inline ProgramRun run_program(const std::string& program, const ProgramOptions& 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
 
   while (out_fd >= 0 || err_fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timed_out = true;
       kill(child, SIGKILL);

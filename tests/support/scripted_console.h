@@ -13,9 +13,9 @@ namespace test_support {
 
 using platform::console::Console;
 using platform::console::KeyRead;
+using platform::console::light_grey;
 using platform::console::LineRead;
 using platform::console::ReadStatus;
-using platform::console::light_grey;
 
 class ScriptedConsole final : public Console {
  public:

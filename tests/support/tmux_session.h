@@ -75,7 +75,9 @@ class TmuxSession {
   void type(const std::string& text) { run("send-keys -t main: -l " + quote(text)); }
 
   // The visible screen, one line per row; with `colours` it keeps the escape sequences.
-  std::string screen(bool colours = false) { return output("capture-pane -p -t main:" + std::string(colours ? " -e" : "")); }
+  std::string screen(bool colours = false) {
+    return output("capture-pane -p -t main:" + std::string(colours ? " -e" : ""));
+  }
   // A tmux format, such as "#{alternate_on}" or "#{cursor_flag}".
   std::string format(const std::string& text) {
     std::string value = output("display-message -p -t main: " + quote(text));

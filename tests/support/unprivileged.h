@@ -27,8 +27,7 @@ inline void open_to_everyone(const std::string& path) { ::chmod(path.c_str(), 07
 // `program` run as user and group `nobody` without other groups.
 inline ProgramRun run_unprivileged(const std::string& program, ProgramOptions options = {}) {
   if (!running_as_root()) return run_program(program, options);
-  options.arguments.insert(options.arguments.begin(),
-                           {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+  options.arguments.insert(options.arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
   return run_program("/usr/bin/setpriv", options);
 }
 

@@ -10,8 +10,8 @@
 
 #include "encode/palette_texts.h"
 #include "gif_builder.h"
-#include "platform/dac_levels.h"
 #include "planar_reference.h"
+#include "platform/dac_levels.h"
 #include "screen_reference.h"
 #include "temp_folder.h"
 
@@ -31,7 +31,8 @@ template <typename Colour>
 Picture picture(int width, int height, Colour colour) {
   Picture p{width, height, Bytes(static_cast<std::size_t>(width * height))};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p.pixels[static_cast<std::size_t>(width * y + x)] = static_cast<uint8_t>(colour(x, y));
+    for (int x = 0; x < width; ++x)
+      p.pixels[static_cast<std::size_t>(width * y + x)] = static_cast<uint8_t>(colour(x, y));
   return p;
 }
 
@@ -53,7 +54,8 @@ inline Bytes sheet_table() {
 // nothing to warn about for pictures within colours 0..15. `grey` leaves the
 // whole table a grey ramp.
 inline std::string gif_bytes(const Picture& p, bool grey = false) {
-  gif_test::GifFile gif = gif_test::image_of(p.pixels, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8);
+  gif_test::GifFile gif =
+      gif_test::image_of(p.pixels, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8);
   if (!grey) gif.table = sheet_table();
   const Bytes bytes = gif.make();
   return std::string(bytes.begin(), bytes.end());
@@ -86,8 +88,14 @@ inline std::string moving_dat_of(const gif_test::Window& first, const gif_test::
 }
 
 // Three fixture pictures of the whole screen, each unlike the others, all within colours 0..15.
-inline Picture stripes() { return picture(320, 200, [](int x, int y) { return (x / 3 + y) % 16; }); }
-inline Picture checks() { return picture(320, 200, [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 15 : (x * y) % 7; }); }
-inline Picture diagonal() { return picture(320, 200, [](int x, int y) { return (x + 2 * y) % 13 + 1; }); }
+inline Picture stripes() {
+  return picture(320, 200, [](int x, int y) { return (x / 3 + y) % 16; });
+}
+inline Picture checks() {
+  return picture(320, 200, [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 15 : (x * y) % 7; });
+}
+inline Picture diagonal() {
+  return picture(320, 200, [](int x, int y) { return (x + 2 * y) % 13 + 1; });
+}
 
 }  // namespace tarvo_test

@@ -13,8 +13,8 @@
 
 #include "moving_fixture.h"
 #include "run_program.h"
-#include "unprivileged.h"
 #include "terminal_session.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -157,11 +157,12 @@ TEST(TarvoProgram, PicturesTheGameShowsOtherwiseAreWarnedAboutAndBuiltAllTheSame
   const test_support::ProgramRun run = run_tarvo(folder, answers("", "", "grey.gif", "high.gif", "small.gif"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            session("", "", "grey.gif", "high.gif", "small.gif",
-                    "Warning: colour 1 of 'grey.gif' is #000000, the target's colour 1 is #F3F3F3; 14 other colours differ.\n"
-                    "Warning: 64000 pixels of 'high.gif' use colour numbers above 15; only their low four bits are kept.\n"
-                    "Warning: 'small.gif' is 100 x 50, the target's size is 320 x 200.\n"));
+  EXPECT_EQ(
+      run.out,
+      session("", "", "grey.gif", "high.gif", "small.gif",
+              "Warning: colour 1 of 'grey.gif' is #000000, the target's colour 1 is #F3F3F3; 14 other colours differ.\n"
+              "Warning: 64000 pixels of 'high.gif' use colour numbers above 15; only their low four bits are kept.\n"
+              "Warning: 'small.gif' is 100 x 50, the target's size is 320 x 200.\n"));
   // Not a byte of the file changes for the warnings.
   expect_moving_dat(folder.read("MOVING.DAT"),
                     moving_dat_of(screen_after(stripes()), screen_after(high), screen_after(small)));
@@ -197,13 +198,13 @@ TEST(TarvoProgram, PrefixesAreJoinedToTheNamesExactlyAsTyped) {
 TEST(TarvoProgram, AnAnswerWithACommaIsAskedAgain) {
   test_support::TempFolder folder;
   write_gif(folder, "a.gif", stripes());
-  const test_support::ProgramRun run =
-      run_tarvo(folder, "C:\\A,B\n\n\nx\"y\"z\na.gif\na.gif\na.gif\n\n");
+  const test_support::ProgramRun run = run_tarvo(folder, "C:\\A,B\n\n\nx\"y\"z\na.gif\na.gif\na.gif\n\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, std::string(title_line) +
                          "\nSave-path: C:\\A,B\nRedo from start\nSave-path: \nLoad-Path: \n"
                          ".dat file(? .dat): Moving.dat\nGif-file to load: x\"y\"z\n"
-                         "Gif-file to load 2: a.gif\nGif-file to load 3: a.gif\n\a" + std::string(title_line) +
+                         "Gif-file to load 2: a.gif\nGif-file to load 3: a.gif\n\a" +
+                         std::string(title_line) +
                          "Picture 1 'x\"y\"z' was not loaded (file not found); its block is blank.\n");
 }
 
@@ -302,8 +303,7 @@ TEST(TarvoInATerminal, TheClosingWaitTakesAKeyWithoutEnterAndGivesTheTerminalBac
     EXPECT_TRUE(test_support::line_mode(session.modes()));
     // After the bell the picture view is left (normal screen, cursor shown) and the title comes back.
     const std::size_t bell = session.output().rfind('\a');
-    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)),
-                                    bell),
+    EXPECT_NE(session.output().find("\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J" + std::string(title_line.substr(0, 34)), bell),
               std::string::npos);
   }
 }

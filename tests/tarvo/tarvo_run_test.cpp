@@ -14,8 +14,8 @@
 
 #include "moving_fixture.h"
 #include "platform/machine.h"
-#include "scripted_console.h"
 #include "screen/screen_surface.h"
+#include "scripted_console.h"
 #include "tarvo/context.h"
 #include "tarvo/tarvo_run.h"
 
@@ -69,11 +69,13 @@ TEST_F(TarvoRun, ARunShowsItsDialogueThenTheBellOneKeyAndTheTitleOnACleanTextScr
                                     "\nLoad-Path: " + prefix() +
                                     "\n.dat file(? .dat): Moving.dat\nGif-file to load: a.gif\n"
                                     "Gif-file to load 2: a.gif\nGif-file to load 3: a.gif\n"
-                                    "<bell><colour 7><clear>" + std::string(title_line));
+                                    "<bell><colour 7><clear>" +
+                                    std::string(title_line));
   EXPECT_EQ(outcome.unread, "z");  // the wait took exactly one key
   EXPECT_FALSE(outcome.graphics);
   // The last block's marks left the screen blank.
-  EXPECT_TRUE(std::all_of(machine->vga.linear.begin(), machine->vga.linear.begin() + 64000, [](uint8_t p) { return p == 0; }));
+  EXPECT_TRUE(
+      std::all_of(machine->vga.linear.begin(), machine->vga.linear.begin() + 64000, [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(TarvoRun, WithoutAPictureLoadedTheSheetPaletteStaysShown) {
@@ -83,7 +85,8 @@ TEST_F(TarvoRun, WithoutAPictureLoadedTheSheetPaletteStaysShown) {
   EXPECT_EQ((std::array<int, 3>{dac[1].red, dac[1].green, dac[1].blue}), (std::array<int, 3>{60, 60, 60}));
   EXPECT_EQ((std::array<int, 3>{dac[12].red, dac[12].green, dac[12].blue}), (std::array<int, 3>{60, 36, 16}));
   EXPECT_EQ((std::array<int, 3>{dac[10].red, dac[10].green, dac[10].blue}), (std::array<int, 3>{32, 16, 0}));
-  EXPECT_TRUE(std::all_of(dac.begin() + 16, dac.end(), [](const auto& r) { return r.red == 0 && r.green == 0 && r.blue == 0; }));
+  EXPECT_TRUE(std::all_of(dac.begin() + 16, dac.end(),
+                          [](const auto& r) { return r.red == 0 && r.green == 0 && r.blue == 0; }));
 }
 
 TEST_F(TarvoRun, EachPictureThatIsNotLoadedGetsOneLineWithItsReason) {
@@ -103,9 +106,10 @@ TEST_F(TarvoRun, EachPictureThatIsNotLoadedGetsOneLineWithItsReason) {
 
   const Outcome outcome = run(input("cut.gif", "text.gif", "black.gif") + "k");
   EXPECT_EQ(outcome.end.status, 0);
-  const std::string lines = "Picture 1 '" + prefix() + "cut.gif' was not loaded (unexpected end of file); its block is partly drawn.\n" +
-                            "Picture 2 '" + prefix() + "text.gif' was not loaded (not a GIF file); its block is blank.\n" +
-                            "Picture 3 '" + prefix() + "black.gif' was not loaded (unexpected end of file); its block is blank.\n";
+  const std::string lines =
+      "Picture 1 '" + prefix() + "cut.gif' was not loaded (unexpected end of file); its block is partly drawn.\n" +
+      "Picture 2 '" + prefix() + "text.gif' was not loaded (not a GIF file); its block is blank.\n" + "Picture 3 '" +
+      prefix() + "black.gif' was not loaded (unexpected end of file); its block is blank.\n";
   EXPECT_TRUE(outcome.transcript.ends_with(std::string(title_line) + lines)) << outcome.transcript;
 
   // The partly drawn block holds the picture's first row and nothing in its last.
@@ -218,13 +222,14 @@ TEST_F(TarvoRun, TheNewFileCannotBeTakenAwayOrSwappedBetweenBlocks) {
     machine = std::make_unique<platform::Machine>();
     int writes = 0;
     machine->dos.set_faults({.no_unnamed_files = true, .during_write = [&] {
-      if (++writes != 2) return;
-      for (const std::string& name : folder.names()) {
-        if (name.front() != '.') continue;
-        std::filesystem::remove(folder / name);
-        if (meddling == Meddling::linked) std::filesystem::create_symlink(folder / "elsewhere/VICTIM", folder / name);
-      }
-    }});
+                               if (++writes != 2) return;
+                               for (const std::string& name : folder.names()) {
+                                 if (name.front() != '.') continue;
+                                 std::filesystem::remove(folder / name);
+                                 if (meddling == Meddling::linked)
+                                   std::filesystem::create_symlink(folder / "elsewhere/VICTIM", folder / name);
+                               }
+                             }});
     const Outcome outcome = run(input("a.gif", "a.gif", "a.gif") + "k");
     EXPECT_EQ(outcome.end.status, 1);
     EXPECT_EQ(outcome.end.report, "tarvo: can't write '" + prefix() + "MOVING.DAT': access denied");

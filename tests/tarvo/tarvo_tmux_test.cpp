@@ -22,8 +22,7 @@ using test_support::TmuxSession;
 namespace fs = std::filesystem;
 
 const std::string tarvo = std::string(QUARZINE_BIN_DIR) + "/tarvo";
-const std::string title_line =
-    "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools";
+const std::string title_line = "Tarvo (Quarzine Moving.dat editor) - sprite file builder of the Quarzine tools";
 
 const std::vector<std::string> prompts = {
     "Save-path:", "Load-Path:", "Gif-file to load:", "Gif-file to load 2:", "Gif-file to load 3:"};
@@ -37,7 +36,8 @@ const std::vector<DialogueStep> card_three_times = {
 struct Workspace {
   test_support::TempFolder folder;
   Workspace() {
-    const screen::PaletteTable palette = encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
+    const screen::PaletteTable palette =
+        encode::build_palette_table(encode::palette_text(encode::sheet_palette_number));
     EXPECT_EQ(examples::write_gif((fs::path(folder.path()) / "CARD.GIF").string(), examples::test_card(), palette), "");
   }
   fs::path path() const { return folder.path(); }
@@ -165,8 +165,11 @@ TEST(TarvoOnATerminal, CtrlCAtEachPromptLeavesTheTerminalInItsMode) {
   for (std::size_t stop_at = 0; stop_at < prompts.size(); ++stop_at) {
     SCOPED_TRACE(prompts[stop_at]);
     Workspace workspace;
-    TmuxSession tmux("cd '" + workspace.path().string() + "' && trap : INT; stty -g > before.txt; "
-                     "env -u QUARZINE_NO_PREVIEW " + tarvo + " 2>report.txt; echo status=$?; stty -g > after.txt; "
+    TmuxSession tmux("cd '" + workspace.path().string() +
+                     "' && trap : INT; stty -g > before.txt; "
+                     "env -u QUARZINE_NO_PREVIEW " +
+                     tarvo +
+                     " 2>report.txt; echo status=$?; stty -g > after.txt; "
                      "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
     std::vector<DialogueStep> steps;
     for (std::size_t i = 0; i <= stop_at; ++i) steps.push_back({prompts[i], "", i == stop_at ? "C-c" : "Enter"});

@@ -38,17 +38,15 @@ TEST_F(Completion, AddsOnlyWhatIsMissingAndKeepsTheTypedCase) {
     std::string insert;
   };
   const Case cases[] = {
-      {"me", "nu.gif"},
-      {"MEN", "u.gif"},        // case-blind match, typed case kept
-      {"ti", "tle"},          // Title.gif and title2.GIF share "title"
-      {"pi", "CS\\"},          // a folder gets the separator
-      {"pics\\b", "ack"},      // inside a folder named in another case
-      {"PICS/ba", "ck"},       // a slash separates as well
-      {"pics\\o", "LD\\"},
-      {"pics\\old\\", ""},     // empty folder: nothing to add
-      {"x", ""},               // no match
-      {"nowhere\\a", ""},      // no such folder
-      {".h", "idden"},         // hidden names when asked for
+      {"me", "nu.gif"},    {"MEN", "u.gif"},     // case-blind match, typed case kept
+      {"ti", "tle"},                             // Title.gif and title2.GIF share "title"
+      {"pi", "CS\\"},                            // a folder gets the separator
+      {"pics\\b", "ack"},                        // inside a folder named in another case
+      {"PICS/ba", "ck"},                         // a slash separates as well
+      {"pics\\o", "LD\\"}, {"pics\\old\\", ""},  // empty folder: nothing to add
+      {"x", ""},                                 // no match
+      {"nowhere\\a", ""},                        // no such folder
+      {".h", "idden"},                           // hidden names when asked for
   };
   for (const Case& c : cases) EXPECT_EQ(complete(c.word).insert, c.insert) << c.word;
 }
@@ -70,16 +68,14 @@ TEST_F(Completion, AfterTheFolderTheAnswerIsJoinedTo) {
     std::string insert;
   };
   const Case cases[] = {
-      {"PICS\\", "ba", "ck"},    // the Load-Path, in another case than on disk
-      {"pics/", "BACK2", ".GIF"},
-      {"PICS\\", "Ti", ""},      // Title.gif is in the current folder, not in PICS
-      {"PICS\\", "me", ""},
-      {".\\", "me", "nu.gif"},   // pixbake's empty Load-Path
-      {"", "me", "nu.gif"},       // tarvo's empty Load-Path
-      {"pics", "\\b", "ack"},     // a prefix without its closing backslash is joined as typed
-      {"PI", "", "CS\\"},          // ... and then the name begins in the prefix
-      {"nowhere\\", "me", ""},   // a Load-Path that names no folder
-      {"C:\\", "me", ""},        // nor one on a drive
+      {"PICS\\", "ba", "ck"},                               // the Load-Path, in another case than on disk
+      {"pics/", "BACK2", ".GIF"}, {"PICS\\", "Ti", ""},     // Title.gif is in the current folder, not in PICS
+      {"PICS\\", "me", ""},       {".\\", "me", "nu.gif"},  // pixbake's empty Load-Path
+      {"", "me", "nu.gif"},                                 // tarvo's empty Load-Path
+      {"pics", "\\b", "ack"},                               // a prefix without its closing backslash is joined as typed
+      {"PI", "", "CS\\"},                                   // ... and then the name begins in the prefix
+      {"nowhere\\", "me", ""},                              // a Load-Path that names no folder
+      {"C:\\", "me", ""},                                   // nor one on a drive
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminal::complete_path(c.word, c.joined_to).insert, c.insert) << c.joined_to << " + " << c.word;
@@ -97,8 +93,8 @@ TEST_F(Completion, FromTheRootButNeverOnADrive) {
 }
 
 TEST(PathWord, StartsAfterTheLastBlankCommaOrQuote) {
-  const std::pair<std::string_view, std::size_t> cases[] = {
-      {"pics\\a", 0}, {"\"my pics\\a", 1}, {"\"a\" b", 4}, {"a,b", 2}, {"  c:\\x", 2}, {"", 0}};
+  const std::pair<std::string_view, std::size_t> cases[] = {{"pics\\a", 0}, {"\"my pics\\a", 1}, {"\"a\" b", 4},
+                                                            {"a,b", 2},     {"  c:\\x", 2},      {"", 0}};
   for (auto [text, start] : cases) EXPECT_EQ(terminal::path_word_start(text), start) << text;
 }
 

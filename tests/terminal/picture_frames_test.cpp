@@ -29,15 +29,13 @@ struct Picture {
   Picture() {
     for (int k = 0; k < 256; ++k)
       palette[static_cast<std::size_t>(k)] = {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k),
-                                               static_cast<uint8_t>(k * 7)};
+                                              static_cast<uint8_t>(k * 7)};
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x)
         pixels[static_cast<std::size_t>(320 * y + x)] =
             static_cast<uint8_t>(x < 20 && y < 20 ? 200 + x : (x / 7 + y / 3 + (x * y) % 5) % 16);
   }
-  terminal::IndexedPicture view() const {
-    return {std::span<const uint8_t, 64000>(pixels.data(), 64000), palette};
-  }
+  terminal::IndexedPicture view() const { return {std::span<const uint8_t, 64000>(pixels.data(), 64000), palette}; }
   // The colour number an image of `size` shows at (x, y): an even pick.
   uint8_t picked(ImageSize size, int x, int y) const {
     return pixels[static_cast<std::size_t>(320 * (y * 200 / size.height) + x * 320 / size.width)];
@@ -84,8 +82,15 @@ SixelImage decode_sixel(std::string_view s) {
       }
       continue;
     }
-    if (c == '$') { x = 0; continue; }
-    if (c == '-') { x = 0; y += 6; continue; }
+    if (c == '$') {
+      x = 0;
+      continue;
+    }
+    if (c == '-') {
+      x = 0;
+      y += 6;
+      continue;
+    }
     char sixel = c;
     if (c == '!') {
       repeat = read_number(s, i);
@@ -107,8 +112,8 @@ TEST(ImageSize, ThePicturesOwnSizeOrLessNeverMore) {
   const struct {
     int width_px, height_px;
     ImageSize size;
-  } cases[] = {{1000, 760, {320, 200}}, {320, 200, {320, 200}}, {145, 110, {145, 110}},
-               {2000, 150, {320, 150}}, {0, 0, {1, 1}}};
+  } cases[] = {
+      {1000, 760, {320, 200}}, {320, 200, {320, 200}}, {145, 110, {145, 110}}, {2000, 150, {320, 150}}, {0, 0, {1, 1}}};
   for (const auto& c : cases) EXPECT_EQ(terminal::image_size_within(c.width_px, c.height_px), c.size) << c.width_px;
 }
 
@@ -226,14 +231,15 @@ TEST(SymbolFrame, HalfBlocksInEachColourModeSetOnlyWhereColoursChange) {
   Picture picture;
   picture.palette[1] = {255, 0, 0};
   picture.palette[2] = {0, 0, 255};
-  for (int offset = 0; offset < 64000; ++offset) picture.pixels[static_cast<std::size_t>(offset)] = offset < 32000 ? 1 : 2;
+  for (int offset = 0; offset < 64000; ++offset)
+    picture.pixels[static_cast<std::size_t>(offset)] = offset < 32000 ? 1 : 2;
   const terminal::PictureFit fit{10, 5, 3, 1};
   using terminal::ColourMode;
   const struct {
     ColourMode mode;
-    const char* red;        // the first cell: a blank on red
-    const char* red_blue;   // cell row 2: red above blue
-    const char* blue;       // nothing: rows 3 and 4 are blanks on blue, as set
+    const char* red;       // the first cell: a blank on red
+    const char* red_blue;  // cell row 2: red above blue
+    const char* blue;      // nothing: rows 3 and 4 are blanks on blue, as set
   } cases[] = {
       {ColourMode::truecolour, "\x1b[48;2;255;0;0m", "\x1b[38;2;255;0;0;48;2;0;0;255m", "48;2;0;0;255"},
       {ColourMode::indexed_240, "\x1b[48;5;196m", "\x1b[38;5;196;48;5;21m", "48;5;21"},
@@ -287,7 +293,8 @@ TEST(SymbolFrame, EachHalfCellIsTheAverageOfItsPixels) {
   picture.palette[1] = {255, 255, 255};
   for (int offset = 0; offset < 64000; ++offset) picture.pixels[static_cast<std::size_t>(offset)] = offset % 2;
   std::string out;
-  terminal::append_symbol_frame(out, picture.view(), terminal::PictureFit{10, 5, 0, 0}, terminal::ColourMode::truecolour);
+  terminal::append_symbol_frame(out, picture.view(), terminal::PictureFit{10, 5, 0, 0},
+                                terminal::ColourMode::truecolour);
   EXPECT_NE(out.find("\x1b[48;2;128;128;128m"), std::string::npos) << out;
   EXPECT_EQ(count_of(out, "m"), 2u);
   EXPECT_EQ(count_of(out, " "), 50u);

@@ -37,13 +37,25 @@ int main(int argc, char** argv) {
   console.present_graphics();
   const platform::console::KeyRead key = console.read_key();
   switch (key.key) {
-    case 's': std::raise(SIGSEGV); break;
-    case 'b': std::raise(SIGBUS); break;
-    case 'f': std::raise(SIGFPE); break;
-    case 'i': std::raise(SIGILL); break;
-    case 'a': std::abort();
-    case 'n': write_through_null(); break;
-    default: break;
+    case 's':
+      std::raise(SIGSEGV);
+      break;
+    case 'b':
+      std::raise(SIGBUS);
+      break;
+    case 'f':
+      std::raise(SIGFPE);
+      break;
+    case 'i':
+      std::raise(SIGILL);
+      break;
+    case 'a':
+      std::abort();
+    case 'n':
+      write_through_null();
+      break;
+    default:
+      break;
   }
   console.graphics_mode_changed(false);
   console.print("left\n");

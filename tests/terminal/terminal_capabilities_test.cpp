@@ -34,13 +34,9 @@ TEST(TerminalCapabilities, NoPictureOffATerminalOrWhenAskedNotTo) {
     bool wanted;
   };
   const Case cases[] = {
-      {true, "xterm-256color", nullptr, true},
-      {false, "xterm-256color", nullptr, false},  // output redirected
-      {true, "dumb", nullptr, false},
-      {true, nullptr, nullptr, false},
-      {true, "", nullptr, false},
-      {true, "xterm-256color", "1", false},
-      {true, "xterm-256color", "", false},  // set, even when empty
+      {true, "xterm-256color", nullptr, true}, {false, "xterm-256color", nullptr, false},  // output redirected
+      {true, "dumb", nullptr, false},          {true, nullptr, nullptr, false},           {true, "", nullptr, false},
+      {true, "xterm-256color", "1", false},    {true, "xterm-256color", "", false},  // set, even when empty
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminal::preview_wanted(c.is_terminal, c.term, c.no_preview), c.wanted)

@@ -73,7 +73,8 @@ TEST_F(KeyboardOnATerminal, NoEchoBetweenReadsAndItsModesBackAtTheEnd) {
 }
 
 TEST_F(KeyboardOnATerminal, OutputThatIsGoneGivesTheKeyboardBackAndEndsEveryRead) {
-  struct sigaction ignore {}, before{};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);  // so the write fails with EPIPE instead of ending the test
   terminal::TerminalConsole& console = make_console();

@@ -20,8 +20,7 @@ namespace {
 // A console whose input and output are pipes held by the test.
 class PipedConsole {
  public:
-  explicit PipedConsole(const std::string& input, bool close_input = true,
-                        const host::BreakSignal* breaks = nullptr) {
+  explicit PipedConsole(const std::string& input, bool close_input = true, const host::BreakSignal* breaks = nullptr) {
     EXPECT_EQ(pipe(input_), 0);
     EXPECT_EQ(pipe(output_), 0);
     fcntl(output_[0], F_SETFL, O_NONBLOCK);

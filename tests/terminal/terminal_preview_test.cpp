@@ -116,7 +116,7 @@ TEST_F(Preview, DrawsAtMostThirtyFramesASecondAndOnceMoreAtTheEndOfAStep) {
 TEST_F(Preview, ASlowFrameSpacesOutTheNextSoDrawingTakesATenthOfTheTime) {
   TerminalPreview preview(*vga, options());
   preview.enter();
-  now += 300ms;  // the dialogue and the start of a decode
+  now += 300ms;      // the dialogue and the start of a decode
   draw_cost = 30ms;  // a slow build or a slow terminal
   change(preview);
   ASSERT_EQ(preview.frames_drawn(), 1u);
@@ -348,8 +348,8 @@ std::vector<std::pair<int, int>> cursor_moves(const std::string& frame) {
 
 TEST_F(Preview, OddWindowSizesKeepTheFrameInsideTheWindow) {
   vga->linear.fill(3);
-  const terminal::WindowSize windows[] = {
-      {1, 1, 0, 0}, {1, 2, 3, 4}, {2, 1, 20, 10}, {500, 300, 5000, 6000}, {3, 200, 30, 4000}, {400, 2, 4000, 40}};
+  const terminal::WindowSize windows[] = {{1, 1, 0, 0},           {1, 2, 3, 4},       {2, 1, 20, 10},
+                                          {500, 300, 5000, 6000}, {3, 200, 30, 4000}, {400, 2, 4000, 40}};
   for (const char* term : {"TERM=xterm-256color", "TERM=foot", "TERM=xterm-kitty"}) {
     for (const terminal::WindowSize& w : windows) {
       SCOPED_TRACE(std::string(term) + " " + std::to_string(w.columns) + "x" + std::to_string(w.rows));
@@ -460,7 +460,8 @@ TEST_F(Preview, ANonBlockingTerminalThatIsSlowGetsEveryByte) {
     std::this_thread::sleep_for(50ms);
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(got));
+    while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+      received.append(buffer, static_cast<std::size_t>(got));
   });
   TerminalPreview::Options o = options();
   o.fd = pipe_ends[1];

@@ -136,7 +136,8 @@ TEST(LineEditorOnATerminal, TabCompletesPictureAndFolderNames) {
 TEST(LineEditorOnATerminal, CtrlCEndsTheReadAndRestoresTheTerminalMode) {
   SKIP_WITHOUT_TMUX();
   // The shell prints the terminal's settings before and after the run.
-  TmuxSession tmux("stty -g > before.txt; " + bin + "/line_editor_probe 'Save-path: '; stty -g > after.txt; "
+  TmuxSession tmux("stty -g > before.txt; " + bin +
+                   "/line_editor_probe 'Save-path: '; stty -g > after.txt; "
                    "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; rm -f before.txt after.txt");
   ASSERT_TRUE(tmux.walk({{"Save-path:", "abc", "C-c"}})) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("<interrupted>")) << tmux.screen();
@@ -224,7 +225,8 @@ TEST(TerminalGivenBack, OnEveryWayOutOfTheGraphicsView) {
     // The shell catches Ctrl+C so that it goes on after the probe (an ignored
     // SIGINT would be inherited), and it stays, so the cursor can be looked at.
     TmuxSession tmux("cd '" + folder.string() + "' && trap : INT; stty -g > before.txt; env -u QUARZINE_NO_PREVIEW " +
-                     bin + "/session_probe probe.pid 2>/dev/null; echo status=$?; stty -g > after.txt; "
+                     bin +
+                     "/session_probe probe.pid 2>/dev/null; echo status=$?; stty -g > after.txt; "
                      "cmp -s before.txt after.txt && echo same-mode || echo changed-mode; read done");
     ASSERT_TRUE(tmux.wait_for_view()) << tmux.screen();
     EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "cursor hidden on the graphics view";
