@@ -34,6 +34,7 @@ GifLoad decode(platform::Machine& machine, decoder::DecoderWorkspace& workspace,
   load.facts.size = {control.screen_width, control.screen_height};
   load.facts.palette_entries = control.no_global_table ? 0 : control.colour_count;
   load.facts.interlaced = control.interlaced != 0;
+  load.facts.colours = machine.vga.dac;
   return load;
 }
 
@@ -64,18 +65,19 @@ GifLoad load_gif_strip(platform::Machine& machine, screen::ScreenSurface& surfac
   const encode::DacColours colours = machine.vga.dac;
   surface.set_graphics_mode();
   // This decode may stop at the window's last row, before the end a whole-screen decode missed.
-  const GifLoad load = decode(machine, workspace, path, strip_settings, encode::strip_picture_rows());
+  GifLoad load = decode(machine, workspace, path, strip_settings, encode::strip_picture_rows());
   if (!load.usable()) return load;
   std::vector<uint8_t> strip(machine.vga.linear.begin(), machine.vga.linear.begin() + 640 * 16);
   surface.set_graphics_mode();
   draw_strip_bands(surface, [&](int x, int r) { return strip[static_cast<std::size_t>(640 * r + x)]; });
   machine.vga.dac = colours;
+  load.facts.colours = colours;
   return load;
 }
 
-encode::PictureCheck check_loaded_picture(const screen::ScreenSurface& surface, const platform::vga::VgaAdapter& vga,
-                                          const PictureFacts& facts, const encode::Target& target) {
-  return encode::check_picture(surface, encode::dac_colours(vga), facts.size, target);
+encode::PictureCheck check_loaded_picture(const screen::ScreenSurface& surface, const PictureFacts& facts,
+                                          const encode::Target& target) {
+  return encode::check_picture(surface, facts.colours, facts.size, target);
 }
 
 }  // namespace convert

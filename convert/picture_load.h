@@ -31,11 +31,14 @@ enum class ScreenLimits {
   limits_640x480,
 };
 
-// What the decoder read of the picture's header.
+// What the decoder read of the picture's header, and the colours it showed.
 struct PictureFacts {
   encode::PictureSize size;  // its logical screen
   int palette_entries = 0;   // entries of its global colour table; 0 without one
   bool interlaced = false;
+  // The colour each number shows after the decode: the picture's table over
+  // what the DAC held before (the target's palette, as the programs load it).
+  encode::DacColours colours{};
 };
 
 struct [[nodiscard]] GifLoad {
@@ -59,7 +62,8 @@ GifLoad load_gif(platform::Machine& machine, decoder::DecoderWorkspace& workspac
 // FIXED.DAT's 640 x 16 strip as one picture: decoded again into a window of
 // its own (the whole strip fits the 64 KiB window as 16 rows of 640 bytes)
 // and drawn into the screen's two bands, after a whole-screen load_gif of the
-// same file. The DAC holds the colours of that first decode again afterwards.
+// same file. The DAC, and the facts' colours, are those of that first decode
+// again afterwards.
 GifLoad load_gif_strip(platform::Machine& machine, screen::ScreenSurface& surface, decoder::DecoderWorkspace& workspace,
                        const std::string& path);
 
@@ -75,7 +79,7 @@ void draw_strip_bands(screen::ScreenSurface& surface, Pixel&& pixel) {
 }
 
 // The check of a loaded picture, read before a writer marks the screen.
-encode::PictureCheck check_loaded_picture(const screen::ScreenSurface& surface, const platform::vga::VgaAdapter& vga,
-                                          const PictureFacts& facts, const encode::Target& target);
+encode::PictureCheck check_loaded_picture(const screen::ScreenSurface& surface, const PictureFacts& facts,
+                                          const encode::Target& target);
 
 }  // namespace convert

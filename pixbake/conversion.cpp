@@ -67,8 +67,7 @@ ConversionResult convert_picture(PixbakeContext& context, const DialogueAnswers&
   }
 
   // Read before the writer paints its marks over the picture.
-  const encode::PictureCheck check =
-      convert::check_loaded_picture(context.surface, context.machine.vga, loaded.facts, *target);
+  const encode::PictureCheck check = convert::check_loaded_picture(context.surface, loaded.facts, *target);
   for (std::string& warning : encode::picture_warnings(check, host::printable_name(answers.gif_name))) {
     context.exit_messages.warn(std::move(warning));
   }

@@ -37,7 +37,7 @@ LoadResult load_gif(platform::Machine& machine, screen::ScreenSurface& surface, 
   picture.size = load.facts.size;
   picture.palette_entries = load.facts.palette_entries;
   picture.interlaced = load.facts.interlaced;
-  note_colours(machine, picture);
+  picture.colours = load.facts.colours;
 
   if (target.layout == encode::TargetLayout::strip && picture.size == encode::strip_picture_size) {
     if (!taken(convert::load_gif_strip(machine, surface, *workspace, path), picture, result)) return result;

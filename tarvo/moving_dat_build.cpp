@@ -28,8 +28,8 @@ BuildResult build_moving_dat(TarvoContext& context, const TarvoAnswers& answers,
           {static_cast<int>(i + 1), picture_path, outcome.error, outcome.drew, outcome.every_row_read});
     } else {
       // Read before the encoder blanks the screen behind it.
-      const encode::PictureCheck check = convert::check_loaded_picture(
-          context.surface, context.machine.vga, outcome.facts, *encode::find_target(target_name));
+      const encode::PictureCheck check =
+          convert::check_loaded_picture(context.surface, outcome.facts, *encode::find_target(target_name));
       for (std::string& warning : encode::picture_warnings(check, host::printable_name(answers.gif_names[i]))) {
         result.warnings.push_back(std::move(warning));
       }

@@ -125,12 +125,18 @@ TEST_F(Convert, TheFactsAreWhatTheHeaderSays) {
   gif_test::GifFile gif = gif_test::image_of(stripes(16, 8), 16, 8, 4);
   gif.screen_width = 320;
   gif.screen_height = 200;
-  gif.image_flags = 0x40;  // interlaced: rows 0, 8, ... first; stripes look alike in any order for the facts
+  gif.image_flags = 0x40;            // interlaced: rows 0, 8, ... first; stripes look alike in any order for the facts
+  gif.table = {0, 0, 0, 255, 0, 0};  // colour 1 is red; the rest of the 16 a grey ramp
+  machine->vga.dac[200] = {1, 2, 3};
   const convert::GifLoad load = convert::load_gif(*machine, *workspace, put_gif("F.GIF", gif), target("MENU.DAT"));
   ASSERT_FALSE(load.failed) << load.reason();
   EXPECT_EQ(load.facts.size, (encode::PictureSize{320, 200}));
   EXPECT_EQ(load.facts.palette_entries, 16);
   EXPECT_TRUE(load.facts.interlaced);
+  // The picture's table over what the DAC held: 8-bit levels as the DAC's 6.
+  EXPECT_EQ(load.facts.colours[1], (platform::vga::DacRegister{63, 0, 0}));
+  EXPECT_EQ(load.facts.colours[200], (platform::vga::DacRegister{1, 2, 3}));
+  EXPECT_EQ(load.facts.colours, machine->vga.dac);
 
   gif_test::GifFile bare = gif_test::image_of(stripes(16, 8), 16, 8, 4);
   bare.global_table = false;
@@ -172,6 +178,8 @@ TEST_F(Convert, AStripPictureIsDrawnIntoFixedDatsBandsWithItsFirstDecodesColours
   }
   EXPECT_EQ(surface.read_pixel(0, 16), 0);  // the row between the bands is no part of the strip
   EXPECT_EQ(machine->vga.dac, colours);
+  EXPECT_EQ(strip.facts.colours, colours);
+  EXPECT_EQ(first.facts.colours, colours);
 }
 
 void paint(screen::ScreenSurface& surface, const planar_reference::Pixels& pixels) {
