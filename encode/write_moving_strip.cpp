@@ -5,12 +5,6 @@
 #include "encode/screen_rows.h"
 
 namespace encode {
-namespace {
-
-constexpr int moving_mark_colour = 0;
-
-}  // namespace
-
 WriteResult write_moving_strip(screen::ScreenSurface& surface, host::ReplacingFile& file) {
   ScreenBlock block;
   encode_screen(surface, moving_mark_colour, block);

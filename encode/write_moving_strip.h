@@ -10,6 +10,9 @@
 
 namespace encode {
 
+// What a block's pixels are set to once read: the screen is blank afterwards.
+inline constexpr int moving_mark_colour = 0;
+
 // Appends the encoded screen to a new MOVING.DAT that is still being written,
 // through the one handle `file` holds from its creation to its commit. Every
 // pixel is set to colour 0 once read: the screen is blank afterwards.

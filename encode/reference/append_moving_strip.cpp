@@ -3,11 +3,10 @@
 #include <string>
 
 #include "encode/screen_rows.h"
+#include "encode/write_moving_strip.h"
 
 namespace encode::reference {
 namespace {
-
-constexpr int moving_mark_colour = 0;
 
 // Closes an open handle on every way out of the call.
 class AppendHandle {
