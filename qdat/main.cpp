@@ -2,9 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "qdat/commands.h"
+#include "qdat/output_lines.h"
 #include "version/standard_options.h"
 
 namespace {
@@ -29,9 +32,7 @@ void add_rule_options(CLI::App& command, qdat::PictureRules& rules) {
   nearest->excludes(index);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_qdat(int argc, char** argv) {
   CLI::App app{
       "qdat: Quarzine's picture files (.DAT) out to GIF or PNG and back, checked and scriptable.\n"
       "Statuses: 0 done, 1 a file failed, 2 a usage error."};
@@ -104,4 +105,20 @@ int main(int argc, char** argv) {
   if (*check_command) return qdat::run_check(check_options);
   if (*view_command) return qdat::run_view(view_options);
   return qdat::status_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The one place an exception ends up: a message and status 1, never an abort.
+  try {
+    return run_qdat(argc, argv);
+  } catch (const std::bad_alloc&) {
+    qdat::error_line("out of memory");
+  } catch (const std::exception& e) {
+    qdat::error_line(e.what());
+  } catch (...) {
+    qdat::error_line("an unexpected error");
+  }
+  return qdat::status_failed;
 }

@@ -1,9 +1,11 @@
 #include "qdat/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/replacing_file.h"
 
@@ -28,16 +30,39 @@ encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& p
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read error";
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    ::close(fd);
     return false;
   }
+  // A folder opens for reading, but its read fails: named here, in the user's words.
+  if (S_ISDIR(st.st_mode)) {
+    error = "is a folder";
+    ::close(fd);
+    return false;
+  }
+  bytes.clear();
+  constexpr std::size_t chunk = 65536;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + chunk);
+    const ssize_t n = ::read(fd, bytes.data() + used, chunk);
+    bytes.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace qdat {
 
 encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Reads the whole of a file; false with `error` set to the reason when it cannot.
+// Reads the whole of a file; false with `error` set to the reason when it
+// cannot ("No such file or directory", "is a folder").
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // `folder` and `name` joined with one slash; `name` alone for an empty folder.
