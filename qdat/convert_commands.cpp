@@ -94,14 +94,15 @@ int run_export(const ExportOptions& options) {
       status = status_failed;
       continue;
     }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!read_whole_file(file, bytes, error)) {
-      error_line("can't read '" + file + "': " + error);
+    // No more is read than the target holds: a larger file is refused with its size.
+    const InputFile input = read_input_file(file, target->file_bytes);
+    if (!input.error.empty()) {
+      error_line("can't read '" + file + "': " + input.error);
       status = status_failed;
       continue;
     }
-    if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
+    const std::vector<uint8_t>& bytes = input.bytes;
+    if (const std::string problem = dat_size_problem(file, *target, input.size); !problem.empty()) {
       error_line(problem);
       status = status_failed;
       continue;

@@ -113,13 +113,13 @@ int run_check(const CheckOptions& options) {
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
   int status = status_done;
   for (const std::string& file : options.files) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!read_whole_file(file, bytes, error)) {
-      error_line("can't read '" + file + "': " + error);
+    const InputFile input = read_picture_file(file);
+    if (!input.ok()) {
+      error_line("can't read '" + file + "': " + input.error);
       status = status_failed;
       continue;
     }
+    const std::vector<uint8_t>& bytes = input.bytes;
     const bool good = sniff_format(bytes) == PictureFormat::unknown
                           ? check_dat(file, bytes, as)
                           : check_picture_file(file, for_target, options.rules);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,41 +30,72 @@ encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& p
   return {};
 }
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Why a file that is not a regular file is not read, in the user's words.
+std::string not_a_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder";
+  if (S_ISFIFO(mode)) return "is a pipe, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  return "is not a regular file";
+}
+
+}  // namespace
+
+InputFile read_input_file(const std::string& path, std::size_t limit) {
+  InputFile file;
+  // Non-blocking, so that a FIFO without a writer cannot hold the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+    file.error = std::strerror(errno);
+    return file;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
+    file.error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    file.error = not_a_file(st.st_mode);
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    file.too_large = true;
+    file.size = static_cast<uint64_t>(st.st_size);
   }
-  // A folder opens for reading, but its read fails: named here, in the user's words.
-  if (S_ISDIR(st.st_mode)) {
-    error = "is a folder";
+  if (!file.error.empty() || file.too_large) {
     ::close(fd);
-    return false;
+    return file;
   }
-  bytes.clear();
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // One byte past the limit tells a file that grew (or whose size the system
+  // does not know, as in /proc) from one that fits.
   constexpr std::size_t chunk = 65536;
-  for (;;) {
-    const std::size_t used = bytes.size();
-    bytes.resize(used + chunk);
-    const ssize_t n = ::read(fd, bytes.data() + used, chunk);
-    bytes.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
+  while (file.bytes.size() <= limit) {
+    const std::size_t used = file.bytes.size();
+    const std::size_t want = std::min(chunk, limit + 1 - used);
+    file.bytes.resize(used + want);
+    const ssize_t n = ::read(fd, file.bytes.data() + used, want);
+    file.bytes.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
+    if (n < 0 && errno != EINTR) {
+      file.error = std::strerror(errno);
+      break;
     }
   }
   ::close(fd);
-  return true;
+  file.size = file.bytes.size();
+  if (file.error.empty() && file.bytes.size() > limit) {
+    file.too_large = true;
+    file.bytes.clear();
+  }
+  if (!file.error.empty()) file.bytes.clear();
+  return file;
+}
+
+InputFile read_picture_file(const std::string& path) {
+  InputFile file = read_input_file(path, largest_picture_file);
+  if (file.too_large) {
+    file.error = "larger than " + std::to_string(largest_picture_file >> 20) + " MiB, more than any picture qdat takes";
+  }
+  return file;
 }
 
 std::string join_path(const std::string& folder, const std::string& name) {

@@ -13,9 +13,31 @@ namespace qdat {
 
 encode::WriteResult save_file(platform::dos::DosFiles& dos, const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Reads the whole of a file; false with `error` set to the reason when it
-// cannot ("No such file or directory", "is a folder").
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// The most any picture qdat takes can need. The game's pictures are 320 x 200
+// (640 x 16 for FIXED.DAT): a few KiB as GIF or PNG, 300 KiB at worst. A
+// larger picture cut with --crop, or one a paint program saved with a colour
+// profile, a thumbnail and comments, stays well below 16 MiB; a file above it
+// is no picture for the game, and is refused before it is read.
+inline constexpr std::size_t largest_picture_file = std::size_t{16} << 20;
+
+struct [[nodiscard]] InputFile {
+  std::vector<uint8_t> bytes;  // the whole file, when read
+  // Why it was not read: "No such file or directory", "is a folder", "is a
+  // pipe, not a file", ...; empty when read or only too large.
+  std::string error;
+  bool too_large = false;  // more than the limit: not read (or not to the end)
+  uint64_t size = 0;       // its size; when too large, as much of it as is known
+  bool ok() const { return error.empty() && !too_large; }
+};
+
+// Reads the whole of a regular file of at most `limit` bytes. Anything else
+// (a folder, a pipe, a device) is refused without waiting for a writer or
+// reading a byte, and so is a file whose size is above the limit.
+InputFile read_input_file(const std::string& path, std::size_t limit);
+
+// A picture file, up to largest_picture_file; a larger one gets its reason in
+// `error` too: "larger than 16 MiB, more than any picture qdat takes".
+InputFile read_picture_file(const std::string& path);
 
 // `folder` and `name` joined with one slash; `name` alone for an empty folder.
 std::string join_path(const std::string& folder, const std::string& name);

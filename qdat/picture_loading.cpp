@@ -79,9 +79,9 @@ LoadResult load_png(platform::Machine& machine, screen::ScreenSurface& surface, 
 
 LoadResult load_picture(platform::Machine& machine, screen::ScreenSurface& surface, const std::string& path,
                         const encode::Target& target) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!read_whole_file(path, bytes, error)) return {{}, error};
+  const InputFile input = read_picture_file(path);
+  if (!input.ok()) return {{}, input.error};
+  const std::vector<uint8_t>& bytes = input.bytes;
   encode::load_target_palette(surface, target.palette_number);
   switch (sniff_format(bytes)) {
     case PictureFormat::gif:

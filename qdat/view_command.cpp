@@ -71,12 +71,12 @@ int run_view(const ViewOptions& options) {
   std::optional<encode::Target> as;
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
 
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!read_whole_file(options.file, bytes, error)) {
-    error_line("can't read '" + options.file + "': " + error);
+  const InputFile input = read_picture_file(options.file);
+  if (!input.ok()) {
+    error_line("can't read '" + options.file + "': " + input.error);
     return status_failed;
   }
+  const std::vector<uint8_t>& bytes = input.bytes;
 
   // Everything is loaded before the terminal changes.
   std::vector<std::unique_ptr<Shown>> screens;  // what is shown, one after another

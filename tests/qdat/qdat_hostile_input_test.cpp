@@ -2,6 +2,7 @@
 // devices, huge files, pictures that inflate without end. Each is an error
 // line naming the file and status 1, never an abort or a hang.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 
@@ -20,11 +21,31 @@ struct Refused {
   std::string err;
 };
 
+// qdat run with a few seconds and, outside sanitizer builds (whose shadow
+// memory needs terabytes of address space), 1 GiB of memory: an input read
+// without end then fails the test rather than hanging it or exhausting the
+// machine.
+test_support::ProgramRun bounded_qdat(const test_support::TempFolder& folder,
+                                      const std::vector<std::string>& arguments) {
+  test_support::ProgramOptions options;
+#if defined(__SANITIZE_ADDRESS__)
+  options.arguments = arguments;
+  const std::string program = qdat_test::qdat_binary;
+#else
+  options.arguments = {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", qdat_test::qdat_binary};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  const std::string program = "/bin/bash";
+#endif
+  options.working_directory = folder.path();
+  options.timeout_seconds = 10;
+  return test_support::run_program(program, options);
+}
+
 // Runs each case in `folder`: status 1, the error line, nothing on standard output.
 void expect_refusals(const test_support::TempFolder& folder, const std::vector<Refused>& cases) {
   for (const Refused& r : cases) {
     SCOPED_TRACE(r.what);
-    const test_support::ProgramRun run = qdat(folder, r.arguments);
+    const test_support::ProgramRun run = bounded_qdat(folder, r.arguments);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, r.err);
@@ -39,15 +60,65 @@ TEST(QdatHostileInput, AFolderNamedAsAFileIsAnErrorNamingIt) {
   std::filesystem::create_directory(folder / "DIR.GIF");
   folder.write("out/.keep", "");
   expect_refusals(
-      folder, {
-                  {"check", {"check", "MENU.DAT"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
-                  {"export", {"export", "MENU.DAT", "-o", "out"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
-                  {"import", {"import", "DIR.GIF", "MENU.DAT", "-o", "out"}, "qdat: can't load 'DIR.GIF': is a folder\n"},
-                  {"moving",
-                   {"moving", "CARD.GIF", "DIR.GIF", "CARD.GIF", "-o", "out"},
-                   "qdat: can't load 'DIR.GIF': is a folder\n"},
-                  {"view", {"view", "MENU.DAT"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
-              });
+      folder,
+      {
+          {"check", {"check", "MENU.DAT"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
+          {"export", {"export", "MENU.DAT", "-o", "out"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
+          {"import", {"import", "DIR.GIF", "MENU.DAT", "-o", "out"}, "qdat: can't load 'DIR.GIF': is a folder\n"},
+          {"moving",
+           {"moving", "CARD.GIF", "DIR.GIF", "CARD.GIF", "-o", "out"},
+           "qdat: can't load 'DIR.GIF': is a folder\n"},
+          {"view", {"view", "MENU.DAT"}, "qdat: can't read 'MENU.DAT': is a folder\n"},
+      });
+  EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
+}
+
+// A FIFO would block the open (or the read) until a writer came; a device
+// or a huge file would be read until memory runs out. Each is refused before
+// a byte is read.
+TEST(QdatHostileInput, PipesDevicesAndHugeFilesAreRefusedUnread) {
+  test_support::TempFolder folder;
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
+  ASSERT_EQ(::mkfifo((folder / "PIPE.DAT").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe.gif").c_str(), 0644), 0);
+  // Sparse: a hundred gigabytes that cost no disk.
+  for (const char* name : {"HUGE.DAT", "huge.gif"}) {
+    folder.write(name, "");
+    std::filesystem::resize_file(folder / name, 100ull << 30);
+  }
+  folder.write("out/.keep", "");
+  const std::string huge = std::to_string(100ull << 30);
+  const std::string too_large = "larger than 16 MiB, more than any picture qdat takes\n";
+  expect_refusals(
+      folder,
+      {
+          {"check of a pipe", {"check", "PIPE.DAT"}, "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+          {"export of a pipe",
+           {"export", "PIPE.DAT", "--as", "MENU.DAT", "-o", "out"},
+           "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+          {"import of a pipe",
+           {"import", "pipe.gif", "MENU.DAT", "-o", "out"},
+           "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
+          {"moving with a pipe",
+           {"moving", "CARD.GIF", "CARD.GIF", "pipe.gif", "-o", "out"},
+           "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
+          {"view of a pipe", {"view", "PIPE.DAT"}, "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+          {"check of a device", {"check", "/dev/zero"}, "qdat: can't read '/dev/zero': is a device, not a file\n"},
+          {"export of a device",
+           {"export", "/dev/zero", "--as", "MENU.DAT", "-o", "out"},
+           "qdat: can't read '/dev/zero': is a device, not a file\n"},
+          {"import of a device",
+           {"import", "/dev/zero", "MENU.DAT", "-o", "out"},
+           "qdat: can't load '/dev/zero': is a device, not a file\n"},
+          {"export of a huge file",
+           {"export", "HUGE.DAT", "--as", "MENU.DAT", "-o", "out"},
+           "qdat: 'HUGE.DAT' is " + huge + " bytes, MENU.DAT holds 32000\n"},
+          {"import of a huge picture",
+           {"import", "huge.gif", "MENU.DAT", "-o", "out"},
+           "qdat: can't load 'huge.gif': " + too_large},
+          {"check of a huge picture", {"check", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
+          {"view of a huge picture", {"view", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
+      });
   EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
 }
 
