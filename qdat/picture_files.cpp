@@ -17,6 +17,38 @@ namespace {
 constexpr uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Larger pictures are no picture for the game; the limit keeps a hostile header from asking for gigabytes.
 constexpr uint32_t largest_png_side = 8192;
+// The chunks libspng keeps whole (all but the picture's data, which it
+// streams) are at most 1 MiB each and 16 MiB in all, inflated: a PLTE is 768
+// bytes. A guard behind critical_chunks below, which leaves it little to see.
+constexpr std::size_t largest_png_chunk = std::size_t{1} << 20;
+constexpr std::size_t png_chunk_cache = std::size_t{16} << 20;
+
+uint32_t big_endian_u32(const uint8_t* at) {
+  return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | uint32_t{at[3]};
+}
+
+// The file with its ancillary chunks left out (those whose type begins with a
+// lower-case letter: text, colour profiles, Exif, ...). qdat reads none of
+// them, and zTXt, iTXt and iCCP inflate: a few of them in a small file would
+// ask libspng for gigabytes. Critical chunks stay, known or not, so libspng
+// judges the picture as before; from a chunk whose length runs past the end
+// on, the bytes are passed as they are, for libspng to refuse.
+std::vector<uint8_t> critical_chunks(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> kept(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 8));
+  std::size_t at = kept.size();
+  while (at + 12 <= bytes.size()) {
+    const uint64_t length = big_endian_u32(&bytes[at]);
+    if (length > bytes.size() - at - 12) break;
+    const std::size_t end = at + 12 + static_cast<std::size_t>(length);
+    const bool ancillary = (bytes[at + 4] & 0x20) != 0;
+    if (!ancillary)
+      kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+  return kept;
+}
 
 struct SpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -92,7 +124,11 @@ DecodedPng decode_png(const std::vector<uint8_t>& bytes) {
   std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
   if (!ctx) return {{}, "no memory for the PNG decoder"};
   spng_set_image_limits(ctx.get(), largest_png_side, largest_png_side);
-  spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_set_chunk_limits(ctx.get(), largest_png_chunk, png_chunk_cache);
+  spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+  spng_set_option(ctx.get(), SPNG_KEEP_UNKNOWN_CHUNKS, 0);
+  const std::vector<uint8_t> critical = critical_chunks(bytes);
+  spng_set_png_buffer(ctx.get(), critical.data(), critical.size());
   spng_ihdr ihdr{};
   if (int error = spng_get_ihdr(ctx.get(), &ihdr); error != 0) return {{}, spng_strerror(error)};
   if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 
 #include "examples/sample_pictures.h"
@@ -22,9 +24,10 @@ struct Refused {
 };
 
 // qdat run with a few seconds and, outside sanitizer builds (whose shadow
-// memory needs terabytes of address space), 1 GiB of memory: an input read
-// without end then fails the test rather than hanging it or exhausting the
-// machine.
+// memory needs terabytes of address space), 256 MiB of address space: a few
+// times what it takes for a 4000 x 3000 picture, a fraction of what an input
+// read or inflated without end asks for, which then fails the test rather
+// than hanging it or exhausting the machine.
 test_support::ProgramRun bounded_qdat(const test_support::TempFolder& folder,
                                       const std::vector<std::string>& arguments) {
   test_support::ProgramOptions options;
@@ -32,7 +35,7 @@ test_support::ProgramRun bounded_qdat(const test_support::TempFolder& folder,
   options.arguments = arguments;
   const std::string program = qdat_test::qdat_binary;
 #else
-  options.arguments = {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", qdat_test::qdat_binary};
+  options.arguments = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", qdat_test::qdat_binary};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
   const std::string program = "/bin/bash";
 #endif
@@ -120,6 +123,78 @@ TEST(QdatHostileInput, PipesDevicesAndHugeFilesAreRefusedUnread) {
           {"view of a huge picture", {"view", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
       });
   EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
+}
+
+void append_u32(std::string& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+}
+
+// A PNG chunk: length, type, data, CRC of type and data.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  append_u32(chunk, static_cast<uint32_t>(data.size()));
+  const std::string body = type + data;
+  chunk += body;
+  append_u32(chunk, static_cast<uint32_t>(
+                        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  return chunk;
+}
+
+// A zlib stream of `mib` MiB of zeros, deflated a MiB at a time so the test
+// holds only the stream (about a thousandth of that).
+std::string deflated_zeros(int mib) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  const std::string zeros(1 << 20, '\0');
+  std::string stream;
+  char out[65536];
+  for (int k = 0; k <= mib; ++k) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = k < mib ? static_cast<uInt>(zeros.size()) : 0;
+    const int flush = k < mib ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      stream.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
+// The ancillary chunks that inflate: text and a colour profile. A few of
+// them in one small file would ask a reader for a gigabyte.
+TEST(QdatHostileInput, PngChunksThatInflateToHundredsOfMegabytesAreNotInflated) {
+  test_support::TempFolder folder;
+  ASSERT_EQ(qdat(folder, {"template", "MENU.DAT", "--png"}).status, 0);
+  const std::string plain = folder.read("MENU.PNG");
+  const std::size_t idat = plain.find("IDAT") - 4;
+  ASSERT_LT(idat, plain.size());
+  const std::string zeros = deflated_zeros(256);
+  const std::vector<std::pair<std::string, std::string>> bombs{
+      {"zTXt", png_chunk("zTXt", std::string("Comment\0\0", 9) + zeros)},
+      {"iTXt", png_chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + zeros)},
+      {"iCCP", png_chunk("iCCP", std::string("Profile\0\0", 9) + zeros)},
+  };
+  folder.write("out/.keep", "");
+  ASSERT_EQ(qdat(folder, {"import", "MENU.PNG", "MENU.DAT", "-o", "out"}).status, 0);
+  const std::string dat = folder.read("out/MENU.DAT");
+  for (const auto& [type, chunk] : bombs) {
+    SCOPED_TRACE(type);
+    // Three before the picture's data, two after it: 1.25 GiB inflated in a file of about 1 MB.
+    const std::string name = type + ".png";
+    folder.write(name, plain.substr(0, idat) + chunk + chunk + chunk + plain.substr(idat, plain.size() - 12 - idat) +
+                           chunk + chunk + plain.substr(plain.size() - 12));
+    const test_support::ProgramRun check = bounded_qdat(folder, {"check", name});
+    EXPECT_FALSE(check.timed_out);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.out, name + ": PNG, 320 x 200, 16 colours in its palette, not interlaced; uses colour numbers 0\n");
+    const test_support::ProgramRun import = bounded_qdat(folder, {"import", name, "MENU.DAT", "-o", "out"});
+    EXPECT_EQ(import.status, 0) << import.err;
+    EXPECT_TRUE(folder.read("out/MENU.DAT") == dat);
+  }
 }
 
 }  // namespace
