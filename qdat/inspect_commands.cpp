@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
@@ -28,25 +29,37 @@ std::string list_numbers(const std::array<bool, 256>& used) {
 
 const char* format_name(PictureFormat format) { return format == PictureFormat::png ? "PNG" : "GIF"; }
 
-// A .DAT file: its target, its size, the colours it uses.
-bool check_dat(const std::string& file, const std::vector<uint8_t>& bytes, const std::optional<encode::Target>& as) {
+// A name ending in .DAT, in any case.
+bool named_as_dat(const std::string& file) {
+  const std::string name = platform::ascii_upper(base_name(file));
+  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".DAT") == 0;
+}
+
+// A .DAT file: its target, its size, the colours it uses. No more is read
+// than the target holds: a larger file is refused with its size.
+bool check_dat(const std::string& file, const std::optional<encode::Target>& as) {
   const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
   if (!target) {
-    error_line("'" + file +
-               "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
+    error_line("'" + file + "' is not named as one of the game's files (--as names its target)");
     return false;
   }
-  if (const std::string problem = dat_size_problem(file, *target, bytes.size()); !problem.empty()) {
-    print_line(stdout, "%s: %s, %zu bytes: wrong size", file.c_str(), std::string(target->name).c_str(), bytes.size());
+  const InputFile input = read_input_file(file, target->file_bytes);
+  if (!input.error.empty()) {
+    error_line("can't read '" + file + "': " + input.error);
+    return false;
+  }
+  if (const std::string problem = dat_size_problem(file, *target, input.size); !problem.empty()) {
+    print_line(stdout, "%s: %s, %llu bytes: wrong size", file.c_str(), std::string(target->name).c_str(),
+               static_cast<unsigned long long>(input.size));
     error_line(problem);
     return false;
   }
   std::array<bool, 256> used{};
-  for (const IndexedPicture& picture : dat_pictures(*target, bytes, true)) {
+  for (const IndexedPicture& picture : dat_pictures(*target, input.bytes, true)) {
     for (uint8_t n : picture.pixels) used[n] = true;
   }
   print_line(stdout, "%s: %s, %zu bytes, the right size; palette %d; uses colours %s", file.c_str(),
-             std::string(target->name).c_str(), bytes.size(), target->palette_number, list_numbers(used).c_str());
+             std::string(target->name).c_str(), input.bytes.size(), target->palette_number, list_numbers(used).c_str());
   return true;
 }
 
@@ -113,17 +126,24 @@ int run_check(const CheckOptions& options) {
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
   int status = status_done;
   for (const std::string& file : options.files) {
+    // The name or --as makes a file a .DAT file: planar data may begin with "GIF" or the PNG signature.
+    if (as || named_as_dat(file)) {
+      if (!check_dat(file, as)) status = status_failed;
+      continue;
+    }
     const InputFile input = read_picture_file(file);
     if (!input.ok()) {
       error_line("can't read '" + file + "': " + input.error);
       status = status_failed;
       continue;
     }
-    const std::vector<uint8_t>& bytes = input.bytes;
-    const bool good = sniff_format(bytes) == PictureFormat::unknown
-                          ? check_dat(file, bytes, as)
-                          : check_picture_file(file, for_target, options.rules);
-    if (!good) status = status_failed;
+    if (sniff_format(input.bytes) == PictureFormat::unknown) {
+      error_line("'" + file +
+                 "' is neither a GIF or PNG picture nor named as one of the game's files (--as names its target)");
+      status = status_failed;
+      continue;
+    }
+    if (!check_picture_file(file, for_target, options.rules)) status = status_failed;
   }
   return status;
 }

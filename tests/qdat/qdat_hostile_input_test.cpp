@@ -92,37 +92,95 @@ TEST(QdatHostileInput, PipesDevicesAndHugeFilesAreRefusedUnread) {
   folder.write("out/.keep", "");
   const std::string huge = std::to_string(100ull << 30);
   const std::string too_large = "larger than 16 MiB, more than any picture qdat takes\n";
-  expect_refusals(
-      folder,
-      {
-          {"check of a pipe", {"check", "PIPE.DAT"}, "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
-          {"export of a pipe",
-           {"export", "PIPE.DAT", "--as", "MENU.DAT", "-o", "out"},
-           "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
-          {"import of a pipe",
-           {"import", "pipe.gif", "MENU.DAT", "-o", "out"},
-           "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
-          {"moving with a pipe",
-           {"moving", "CARD.GIF", "CARD.GIF", "pipe.gif", "-o", "out"},
-           "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
-          {"view of a pipe", {"view", "PIPE.DAT"}, "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
-          {"check of a device", {"check", "/dev/zero"}, "qdat: can't read '/dev/zero': is a device, not a file\n"},
-          {"export of a device",
-           {"export", "/dev/zero", "--as", "MENU.DAT", "-o", "out"},
-           "qdat: can't read '/dev/zero': is a device, not a file\n"},
-          {"import of a device",
-           {"import", "/dev/zero", "MENU.DAT", "-o", "out"},
-           "qdat: can't load '/dev/zero': is a device, not a file\n"},
-          {"export of a huge file",
-           {"export", "HUGE.DAT", "--as", "MENU.DAT", "-o", "out"},
-           "qdat: 'HUGE.DAT' is " + huge + " bytes, MENU.DAT holds 32000\n"},
-          {"import of a huge picture",
-           {"import", "huge.gif", "MENU.DAT", "-o", "out"},
-           "qdat: can't load 'huge.gif': " + too_large},
-          {"check of a huge picture", {"check", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
-          {"view of a huge picture", {"view", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
-      });
+  expect_refusals(folder,
+                  {
+                      {"check of a pipe",
+                       {"check", "PIPE.DAT", "--as", "MENU.DAT"},
+                       "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+                      {"export of a pipe",
+                       {"export", "PIPE.DAT", "--as", "MENU.DAT", "-o", "out"},
+                       "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+                      {"import of a pipe",
+                       {"import", "pipe.gif", "MENU.DAT", "-o", "out"},
+                       "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
+                      {"moving with a pipe",
+                       {"moving", "CARD.GIF", "CARD.GIF", "pipe.gif", "-o", "out"},
+                       "qdat: can't load 'pipe.gif': is a pipe, not a file\n"},
+                      {"view of a pipe", {"view", "PIPE.DAT"}, "qdat: can't read 'PIPE.DAT': is a pipe, not a file\n"},
+                      {"check of a device",
+                       {"check", "/dev/zero", "--as", "MENU.DAT"},
+                       "qdat: can't read '/dev/zero': is a device, not a file\n"},
+                      {"export of a device",
+                       {"export", "/dev/zero", "--as", "MENU.DAT", "-o", "out"},
+                       "qdat: can't read '/dev/zero': is a device, not a file\n"},
+                      {"import of a device",
+                       {"import", "/dev/zero", "MENU.DAT", "-o", "out"},
+                       "qdat: can't load '/dev/zero': is a device, not a file\n"},
+                      {"export of a huge file",
+                       {"export", "HUGE.DAT", "--as", "MENU.DAT", "-o", "out"},
+                       "qdat: 'HUGE.DAT' is " + huge + " bytes, MENU.DAT holds 32000\n"},
+                      {"import of a huge picture",
+                       {"import", "huge.gif", "MENU.DAT", "-o", "out"},
+                       "qdat: can't load 'huge.gif': " + too_large},
+                      {"check of a huge picture", {"check", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
+                      {"view of a huge picture", {"view", "huge.gif"}, "qdat: can't read 'huge.gif': " + too_large},
+                  });
   EXPECT_EQ(folder.names("out"), std::vector<std::string>{".keep"});
+}
+
+// A file named as a .DAT file, or given a target with --as, is a .DAT file,
+// whatever its first bytes: planar data may well begin with "GIF" or with
+// the PNG signature.
+TEST(QdatHostileInput, CheckTakesAFileNamedAsADatFileAsOneWhateverItsFirstBytes) {
+  test_support::TempFolder folder;
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
+  const auto planar = [](std::string start, std::size_t size) {
+    start.resize(size, '\0');
+    return start;
+  };
+  const std::string png_signature("\x89PNG\r\n\x1a\n", 8);
+  folder.write("MENU.DAT", planar("GIF89a", 32000));
+  folder.write("title.dat", planar(png_signature, 32000));
+  folder.write("renamed.bin", planar("GIF87a", 5120));
+  folder.write("GFX.dAt", planar(png_signature, 100));
+  folder.write("HUGE.DAT", "");
+  std::filesystem::resize_file(folder / "HUGE.DAT", 100ull << 30);
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_start;  // the first line, up to the colours it names
+    std::string err;
+  };
+  const std::string huge = std::to_string(100ull << 30);
+  const std::vector<Case> cases{
+      {{"check", "MENU.DAT"}, 0, "MENU.DAT: MENU.DAT, 32000 bytes, the right size; palette 3; uses colours ", ""},
+      {{"check", "title.dat"}, 0, "title.dat: TITLE.DAT, 32000 bytes, the right size; palette ", ""},
+      {{"check", "renamed.bin", "--as", "FIXED.DAT"},
+       0,
+       "renamed.bin: FIXED.DAT, 5120 bytes, the right size; palette ",
+       ""},
+      {{"check", "GFX.dAt"},
+       1,
+       "GFX.dAt: GFX.DAT, 100 bytes: wrong size\n",
+       "qdat: 'GFX.dAt' is 100 bytes, GFX.DAT holds 32000\n"},
+      {{"check", "HUGE.DAT", "--as", "MENU.DAT"},
+       1,
+       "HUGE.DAT: MENU.DAT, " + huge + " bytes: wrong size\n",
+       "qdat: 'HUGE.DAT' is " + huge + " bytes, MENU.DAT holds 32000\n"},
+      {{"check", "HUGE.DAT"},
+       1,
+       "",
+       "qdat: 'HUGE.DAT' is not named as one of the game's files (--as names its target)\n"},
+      // A picture's name decides nothing: it is a picture by its bytes.
+      {{"check", "CARD.GIF"}, 0, "CARD.GIF: GIF, 320 x 200, 16 colours in its palette, not interlaced; ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const test_support::ProgramRun run = bounded_qdat(folder, c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 void append_u32(std::string& bytes, uint32_t value) {
