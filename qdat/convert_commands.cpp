@@ -85,7 +85,8 @@ std::optional<encode::Target> target_argument(const std::string& name, const std
 int run_export(const ExportOptions& options) {
   std::optional<encode::Target> as;
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
-  platform::Machine machine;
+  // The machine holds the four 64 KiB video planes: too large for a stack.
+  const auto machine = std::make_unique<platform::Machine>();
   int status = status_done;
   for (const std::string& file : options.files) {
     const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
@@ -114,7 +115,7 @@ int run_export(const ExportOptions& options) {
       const std::string numbered = pictures.size() > 1 ? stem + std::to_string(i + 1) : stem;
       paths.push_back(join_path(options.out_dir, picture_name(numbered, options.png)));
     }
-    if (write_pictures(machine.dos, file, pictures, paths, options.png) != status_done) status = status_failed;
+    if (write_pictures(machine->dos, file, pictures, paths, options.png) != status_done) status = status_failed;
   }
   return status;
 }
@@ -155,8 +156,8 @@ int run_moving(const MovingOptions& options) {
 
   // Built as tarvo builds it.
   const std::string output = join_path(options.out_dir, std::string(target.name));
-  platform::Machine writer;
-  convert::MovingDatBuilder file(writer.dos, output);
+  const auto writer = std::make_unique<platform::Machine>();  // too large for a stack, as above
+  convert::MovingDatBuilder file(writer->dos, output);
   const auto failed = [&](const encode::WriteResult& written) {
     error_line(encode::describe_write_result(written));
     return status_failed;
@@ -178,9 +179,9 @@ int run_template(const TemplateOptions& options) {
   const IndexedPicture picture{size.width, size.height,
                                std::vector<uint8_t>(static_cast<std::size_t>(size.width * size.height)),
                                target_palette(*target), false};
-  platform::Machine machine;
+  const auto machine = std::make_unique<platform::Machine>();  // too large for a stack, as above
   const std::string path = join_path(options.out_dir, picture_name(stem_of(std::string(target->name)), options.png));
-  return write_pictures(machine.dos, std::string(target->name), {picture}, {path}, options.png);
+  return write_pictures(machine->dos, std::string(target->name), {picture}, {path}, options.png);
 }
 
 }  // namespace qdat

@@ -183,6 +183,42 @@ TEST(QdatHostileInput, CheckTakesAFileNamedAsADatFileAsOneWhateverItsFirstBytes)
   }
 }
 
+// The emulated PC holds four 64 KiB video planes: it lives on the heap, and
+// every command runs within a 256 KiB stack, as `ulimit -s 256` gives.
+TEST(QdatHostileInput, EveryCommandRunsWithinASmallStack) {
+  test_support::TempFolder folder;
+  ASSERT_EQ(examples::write_gif(folder / "CARD.GIF", examples::test_card(), qdat_test::target_table(menu)), "");
+  folder.write("MENU.DAT", std::string(32000, '\0'));
+  folder.write("out/.keep", "");
+  const std::vector<std::vector<std::string>> commands{
+      {"export", "MENU.DAT", "-o", "out"},
+      {"export", "MENU.DAT", "--png", "-o", "out"},
+      {"import", "CARD.GIF", "MENU.DAT", "-o", "out"},
+      {"moving", "CARD.GIF", "CARD.GIF", "CARD.GIF", "-o", "out"},
+      {"palette", "MENU.DAT"},
+      {"template", "MENU.DAT", "-o", "out"},
+      {"check", "MENU.DAT", "CARD.GIF", "--for", "MENU.DAT"},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    test_support::ProgramOptions options;
+    options.arguments = arguments;
+    options.working_directory = folder.path();
+    options.stack_limit_kib = 256;
+    const test_support::ProgramRun run = test_support::run_program(qdat_test::qdat_binary, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+  // view loads its picture before it finds there is no terminal to show it on.
+  test_support::ProgramOptions options;
+  options.arguments = {"view", "CARD.GIF"};
+  options.working_directory = folder.path();
+  options.stack_limit_kib = 256;
+  const test_support::ProgramRun view = test_support::run_program(qdat_test::qdat_binary, options);
+  EXPECT_EQ(view.status, 1);
+  EXPECT_EQ(view.err, "qdat: view shows pictures in a terminal, and standard output is not one; nothing shown\n");
+}
+
 void append_u32(std::string& bytes, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
 }
