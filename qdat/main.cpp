@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 
+#include "host/printable_name.h"
 #include "qdat/commands.h"
 #include "qdat/output_lines.h"
 #include "version/standard_options.h"
@@ -93,7 +96,11 @@ int run_qdat(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int shown = app.exit(e);
+    // The parser's messages quote the arguments: each line is escaped as every other line is.
+    std::ostringstream errors;
+    const int shown = app.exit(e, std::cout, errors);
+    std::istringstream lines(errors.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << host::printable_name(line) << '\n';
     return shown == 0 ? qdat::status_done : qdat::status_usage;
   }
 

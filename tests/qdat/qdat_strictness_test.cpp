@@ -226,6 +226,26 @@ TEST(QdatCheck, NamesWithControlCharactersAreShownEscaped) {
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
+// The parser's own messages quote what was typed; they are escaped too.
+TEST(QdatCheck, ParserMessagesShowArgumentsEscaped) {
+  test_support::TempFolder folder;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"palette", "MENU.DAT", "\x1b]2;owned\x07"}, "not expected: \\033]2;owned\\007"},
+      {{"palette", "MENU.DAT", "--format", "\x1b[2Jgpl"}, "\\033[2Jgpl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const test_support::ProgramRun run = qdat(folder, c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  }
+}
+
 TEST(QdatPalette, EachFormatHoldsTheTargetsSixteenColours) {
   test_support::TempFolder folder;
   const test_support::ProgramRun hex = qdat(folder, {"palette", "BACK.DAT"});
