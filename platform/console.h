@@ -13,6 +13,7 @@ enum class ReadStatus {
   ok,
   end_of_input,  // standard input is exhausted: the program must end
   interrupted,   // Ctrl+C (our Ctrl+Break) arrived while waiting
+  output_lost,   // the screen takes no more output (standard output failed): nothing more is asked
 };
 
 struct LineRead {

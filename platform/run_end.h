@@ -25,12 +25,16 @@ struct RunEnds {
   RunEnd input_ended(std::string_view awaited) const {
     return {1, std::string(program) + ": input ended before " + std::string(awaited)};
   }
+  // Standard output failed (a full disk, a closed pipe): the input may still be there.
+  RunEnd output_lost() const { return {1, std::string(program) + ": cannot write to standard output"}; }
   RunEnd system_error(std::string_view description) const {
     return {1, std::string(program) + ": " + std::string(description)};
   }
   // The end of a read that gave no answer (status is not ok).
   RunEnd after_read(ReadStatus status, std::string_view awaited) const {
-    return status == ReadStatus::interrupted ? broken() : input_ended(awaited);
+    if (status == ReadStatus::interrupted) return broken();
+    if (status == ReadStatus::output_lost) return output_lost();
+    return input_ended(awaited);
   }
 };
 

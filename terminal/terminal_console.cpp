@@ -267,7 +267,7 @@ ReadStatus status_of(int byte) { return byte == byte_interrupted ? ReadStatus::i
 }  // namespace
 
 LineRead TerminalConsole::read_line() {
-  if (output_failed_) return {ReadStatus::end_of_input, {}};
+  if (output_failed_) return {ReadStatus::output_lost, {}};
   return editing_ ? read_line_with_editor() : read_line_from_input();
 }
 
@@ -358,7 +358,7 @@ KeyRead TerminalConsole::read_raw_key() {
 }
 
 KeyRead TerminalConsole::read_key() {
-  if (output_failed_) return {ReadStatus::end_of_input, 0};
+  if (output_failed_) return {ReadStatus::output_lost, 0};
   if (keyboard_is_terminal_) return read_raw_key();
   const int byte = next_byte();
   if (byte < 0) return {status_of(byte), 0};

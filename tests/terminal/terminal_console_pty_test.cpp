@@ -86,8 +86,8 @@ TEST_F(KeyboardOnATerminal, OutputThatIsGoneGivesTheKeyboardBackAndEndsEveryRead
   EXPECT_TRUE(console.output_failed());
   EXPECT_TRUE(same_modes(modes(), original_)) << "given back at once";
   ASSERT_EQ(write(master_, "typed\n", 6), 6);
-  EXPECT_EQ(console.read_line().status, platform::console::ReadStatus::end_of_input) << "nobody sees the prompt";
-  EXPECT_EQ(console.read_key().status, platform::console::ReadStatus::end_of_input);
+  EXPECT_EQ(console.read_line().status, platform::console::ReadStatus::output_lost) << "nobody sees the prompt";
+  EXPECT_EQ(console.read_key().status, platform::console::ReadStatus::output_lost);
   EXPECT_TRUE(same_modes(modes(), original_)) << "no read changed them again";
   console_.reset();
   EXPECT_TRUE(same_modes(modes(), original_));

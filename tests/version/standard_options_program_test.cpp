@@ -103,6 +103,22 @@ TEST(StandardOptions, AFailedWriteToStandardOutputEndsWithStatusOne) {
   }
 }
 
+// The dialogue too: a full disk under standard output is said to be that, not
+// taken for input that ended, though every answer is there.
+TEST(StandardOptions, ADialogueOnAFullStandardOutputSaysSo) {
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.name);
+    test_support::TempFolder folder;
+    test_support::ProgramOptions options;
+    options.arguments = {"-c", "exec \"$0\" > /dev/full", program.binary};
+    options.input = "\n\n1YCARD.GIF\nA.GIF\nB.GIF\n";
+    options.working_directory = folder.path();
+    const test_support::ProgramRun full = test_support::run_program("/bin/sh", options);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, program.name + ": cannot write to standard output\n");
+  }
+}
+
 // On a terminal too: no title, no alternate screen, the terminal's modes untouched.
 TEST(StandardOptions, OnATerminalNothingButTheTextIsWritten) {
   for (const Program& program : programs) {
