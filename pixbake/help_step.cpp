@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/printable_name.h"
 #include "pixbake/context.h"
 #include "platform/command_interpreter.h"
 
@@ -55,7 +56,8 @@ RunEnd run_help_step(PixbakeContext& context) {
   const platform::dos::CommandResult result =
       platform::dos::run_command_line(std::string(help_command_verb) + *help_file);
   context.console.take_back_terminal();
-  if (!result.started) return {1, "pixbake: cannot open the help file: " + result.error};
+  // The editors tried come from $VISUAL and $EDITOR: shown escaped, as every name is.
+  if (!result.started) return {1, "pixbake: cannot open the help file: " + host::printable_name(result.error)};
   return RunEnd::normal();
 }
 

@@ -151,6 +151,16 @@ TEST(PixbakeProgram, AnEditorThatCannotStartGetsOneLineOnStandardError) {
   EXPECT_EQ(run.out, "");
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+
+  // An editor named with an escape sequence ($VISUAL or $EDITOR) is shown escaped.
+  const test_support::ProgramRun odd = run_pixbake(folder, {"/?"}, {},
+                                                   {{"EDITOR",
+                                                     "\x1b]2;owned\x07"
+                                                     "ed"},
+                                                    {"PATH", folder.path()}});
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_NE(odd.err.find("\\033]2;owned\\007ed"), std::string::npos) << odd.err;
+  EXPECT_EQ(odd.err.find('\x1b'), std::string::npos) << odd.err;
 }
 
 TEST(PixbakeProgram, TheDialogueRunsUpToThePicturePromptAndEndsOnTheExitScreen) {
