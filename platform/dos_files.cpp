@@ -140,7 +140,7 @@ DosResult DosFiles::add_handle(std::unique_ptr<OpenFile> file) {
 }
 
 DosResult DosFiles::open_host(std::string_view path, int flags, OpenAccess access, bool fault_if_exists) {
-  std::optional<std::string> host = resolve_host_path(path);
+  std::optional<std::string> host = host_path(path);
   if (!host) return fail(invalid_drive);
 
   for (bool first = true;; first = false) {
@@ -313,8 +313,8 @@ DosResult DosFiles::close(Handle handle) {
 
 DosResult DosFiles::rename(std::string_view from, std::string_view to) {
   if (memory_files_.count(std::string(from)) != 0) return fail(access_denied);
-  std::optional<std::string> host_from = resolve_host_path(from);
-  std::optional<std::string> host_to = resolve_host_path(to);
+  std::optional<std::string> host_from = host_path(from);
+  std::optional<std::string> host_to = host_path(to);
   if (!host_from || !host_to) return fail(invalid_drive);
   if (::rename(host_from->c_str(), host_to->c_str()) == 0) return success(0);
   int error = errno;
@@ -326,7 +326,7 @@ DosResult DosFiles::rename(std::string_view from, std::string_view to) {
 
 DosResult DosFiles::remove(std::string_view path) {
   if (memory_files_.count(std::string(path)) != 0) return fail(access_denied);
-  std::optional<std::string> host = resolve_host_path(path);
+  std::optional<std::string> host = host_path(path);
   if (!host) return fail(invalid_drive);
   if (::unlink(host->c_str()) == 0) return success(0);
   settle(errno == EISDIR ? EACCES : errno, device_write_fault, false, &*host);
@@ -345,7 +345,10 @@ DosResult DosFiles::fail_host_call(int error, const std::string* host_path) {
   return DosResult{true, last_error_};
 }
 
-std::optional<std::string> DosFiles::host_path(std::string_view dos_path) const { return resolve_host_path(dos_path); }
+std::optional<std::string> DosFiles::host_path(std::string_view dos_path) const {
+  if (host_names_) return std::string(dos_path);
+  return resolve_host_path(dos_path);
+}
 
 void DosFiles::add_memory_file(std::string name, std::vector<uint8_t> bytes) {
   memory_files_[std::move(name)] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));

@@ -3,6 +3,9 @@
 // reads and writes, DOS extended error codes, and the critical-error vector for
 // device failures. Paths are DOS paths as the user typed them: a backslash is a
 // directory separator, names are matched case-blind when no exact match exists.
+// A program whose names come from the host's command line rather than from a
+// DOS dialogue sets `set_host_names`: its paths are then host paths as they
+// stand.
 //
 // Files can also be served from memory (tests, fuzzing), and faults can be
 // injected so tests can exercise every failure without touching the real disk.
@@ -135,8 +138,15 @@ class DosFiles {
   uint16_t extended_error() const { return last_error_; }
 
   // The host path a DOS path names: separators translated, each existing
-  // component matched case-blind. nullopt when the path names a drive.
+  // component matched case-blind. nullopt when the path names a drive. With
+  // host names, the path itself.
   std::optional<std::string> host_path(std::string_view dos_path) const;
+
+  // Whether paths are host paths as they stand: a backslash is an ordinary
+  // character, there are no drives, and a name opens only the file spelled
+  // exactly so. For names a shell gave, which must open the file they name.
+  void set_host_names(bool on) { host_names_ = on; }
+  bool host_names() const { return host_names_; }
 
   // Serve `bytes` as a read-only file under this exact DOS name (no disk access).
   void add_memory_file(std::string name, std::vector<uint8_t> bytes);
@@ -163,6 +173,7 @@ class DosFiles {
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> memory_files_;
   std::map<Handle, std::unique_ptr<OpenFile>> open_files_;
   FaultPlan faults_;
+  bool host_names_ = false;
   unsigned reads_ = 0;
   unsigned writes_ = 0;
 };

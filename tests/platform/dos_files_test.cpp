@@ -181,6 +181,50 @@ TEST_F(DosFilesTest, RenameAndRemoveWorkCaseBlind) {
   EXPECT_TRUE(dir.names().empty());
 }
 
+// A program whose names come from a shell opens exactly the file each names:
+// a backslash is part of the name, case counts, a colon names no drive.
+TEST_F(DosFilesTest, HostNamesOpenOnlyTheFileSpelledSo) {
+  dir.write("a\\b.gif", "backslash");
+  dir.write("a/b.gif", "folder");
+  dir.write("Title.GIF", "mixed");
+  dir.write("C:TITLE.GIF", "colon");
+  dir.write("Pics/OLD.DAT", "old");
+  files.set_host_names(true);
+
+  struct Case {
+    std::string path;
+    std::string expected;  // the bytes read, or the error
+  };
+  const Case reads[] = {
+      {dir / "a\\b.gif", "backslash"},   {dir / "a/b.gif", "folder"},        {dir / "Title.GIF", "mixed"},
+      {dir / "title.gif", "error 2"},    {dir / "TITLE.GIF", "error 2"},     {dir / "C:TITLE.GIF", "colon"},
+      {dir / "pics/OLD.DAT", "error 3"}, {dir / "Pics\\OLD.DAT", "error 2"},
+  };
+  for (const Case& c : reads) EXPECT_EQ(read_all(c.path), c.expected) << c.path;
+  for (const Case& c : reads) EXPECT_EQ(files.host_path(c.path), c.path);
+
+  // A new file gets the name as given, beside an existing one of another case.
+  platform::dos::Handle h = must(files.create(dir / "Pics/old.dat"));
+  ASSERT_EQ(must(files.write(h, "new", 3)), 3);
+  ASSERT_TRUE(files.close(h).ok());
+  h = must(files.create(dir / "..\\x.dat"));
+  ASSERT_TRUE(files.close(h).ok());
+  EXPECT_EQ(dir.names("Pics"), (std::vector<std::string>{"OLD.DAT", "old.dat"}));
+  EXPECT_EQ(dir.read("Pics/OLD.DAT"), "old");
+  EXPECT_EQ(dir.read("..\\x.dat"), "");
+
+  EXPECT_EQ(files.rename(dir / "pics/old.dat", dir / "Pics/NEW.DAT").value, platform::dos::path_not_found);
+  ASSERT_TRUE(files.rename(dir / "Pics/old.dat", dir / "Pics/NEW.DAT").ok());
+  EXPECT_EQ(files.remove(dir / "Pics/new.dat").value, platform::dos::file_not_found);
+  ASSERT_TRUE(files.remove(dir / "Pics/NEW.DAT").ok());
+  EXPECT_EQ(dir.names("Pics"), (std::vector<std::string>{"OLD.DAT"}));
+
+  // Turned off, the same object speaks DOS paths again.
+  files.set_host_names(false);
+  EXPECT_EQ(read_all(dir / "a\\b.gif"), "folder");
+  EXPECT_EQ(read_all(dir / "title.gif"), "mixed");
+}
+
 TEST_F(DosFilesTest, FilesAreReadInFullBlocksUntilZero) {
   std::string big(20000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
