@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
+#include "qdat/host_machine.h"
 #include "qdat/output_file.h"
 #include "qdat/output_lines.h"
 #include "qdat/picture_loading.h"
@@ -23,12 +24,6 @@ using PictureScreen = QuietScreen;
 std::string picture_name(const std::string& stem, bool png) {
   const bool lower = platform::ascii_upper(stem) != stem;
   return stem + (png ? (lower ? ".png" : ".PNG") : (lower ? ".gif" : ".GIF"));
-}
-
-std::string stem_of(const std::string& path) {
-  const std::string name = base_name(path);
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 EncodedFile encode_picture(const IndexedPicture& picture, bool png) {
@@ -85,8 +80,7 @@ std::optional<encode::Target> target_argument(const std::string& name, const std
 int run_export(const ExportOptions& options) {
   std::optional<encode::Target> as;
   if (!options.as.empty() && !(as = target_argument(options.as, "--as"))) return status_usage;
-  // The machine holds the four 64 KiB video planes: too large for a stack.
-  const auto machine = std::make_unique<platform::Machine>();
+  const auto machine = host_machine();
   int status = status_done;
   for (const std::string& file : options.files) {
     const std::optional<encode::Target> target = as ? as : encode::target_of_file_name(file);
@@ -108,8 +102,15 @@ int run_export(const ExportOptions& options) {
       status = status_failed;
       continue;
     }
+    // Named after the file, inside the output folder; nothing is written for a name that gives no stem.
+    const PictureStem named = picture_stem(file);
+    if (!named.problem.empty()) {
+      error_line("can't name pictures after '" + file + "': " + named.problem);
+      status = status_failed;
+      continue;
+    }
+    const std::string& stem = named.stem;
     const std::vector<IndexedPicture> pictures = dat_pictures(*target, bytes, options.strip);
-    const std::string stem = stem_of(file);
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const std::string numbered = pictures.size() > 1 ? stem + std::to_string(i + 1) : stem;
@@ -156,7 +157,7 @@ int run_moving(const MovingOptions& options) {
 
   // Built as tarvo builds it.
   const std::string output = join_path(options.out_dir, std::string(target.name));
-  const auto writer = std::make_unique<platform::Machine>();  // too large for a stack, as above
+  const auto writer = host_machine();
   convert::MovingDatBuilder file(writer->dos, output);
   const auto failed = [&](const encode::WriteResult& written) {
     error_line(encode::describe_write_result(written));
@@ -179,8 +180,9 @@ int run_template(const TemplateOptions& options) {
   const IndexedPicture picture{size.width, size.height,
                                std::vector<uint8_t>(static_cast<std::size_t>(size.width * size.height)),
                                target_palette(*target), false};
-  const auto machine = std::make_unique<platform::Machine>();  // too large for a stack, as above
-  const std::string path = join_path(options.out_dir, picture_name(stem_of(std::string(target->name)), options.png));
+  const auto machine = host_machine();
+  const std::string path =
+      join_path(options.out_dir, picture_name(picture_stem(std::string(target->name)).stem, options.png));
   return write_pictures(machine->dos, std::string(target->name), {picture}, {path}, options.png);
 }
 

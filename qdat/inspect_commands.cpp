@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "qdat/commands.h"
 #include "qdat/dat_pictures.h"
+#include "qdat/host_machine.h"
 #include "qdat/output_file.h"
 #include "qdat/output_lines.h"
 #include "qdat/palette_formats.h"
@@ -68,7 +69,7 @@ bool check_picture_file(const std::string& file, const std::optional<encode::Tar
                         const PictureRules& rules) {
   // Without a target a picture is looked at as a full-screen one (or FIXED.DAT's strip).
   const encode::Target target = for_target ? *for_target : *encode::find_target("MENU.DAT");
-  auto machine = std::make_unique<platform::Machine>();
+  auto machine = host_machine();
   platform::console::NullConsole console;
   screen::ScreenSurface surface(machine->vga, console);
   LoadResult loaded = load_picture(*machine, surface, file, target);

@@ -109,4 +109,28 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+PictureStem picture_stem(const std::string& path) {
+  const std::string name = base_name(path);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string whole = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  PictureStem result;
+  if (whole.empty() || whole == "." || whole == "..") {
+    result.problem =
+        whole.empty() ? "the name before its extension is empty" : "the name before its extension is '" + whole + "'";
+    return result;
+  }
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(whole[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < whole.size() && static_cast<unsigned char>(whole[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(whole[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      result.stem += '_';
+      if (c1) ++i;
+    } else {
+      result.stem += whole[i];
+    }
+  }
+  return result;
+}
+
 }  // namespace qdat

@@ -45,4 +45,16 @@ std::string join_path(const std::string& folder, const std::string& name);
 // The last component of a path.
 std::string base_name(const std::string& path);
 
+// The stem that names the files made from an input (export's pictures): its
+// base name up to its last dot (all of it when its only dot leads), so the
+// files stay in the output folder whatever folders or backslashes the input's
+// path holds. Control characters (C0, DEL, and C1 in its UTF-8 form) become
+// '_', so no name written can move a terminal that lists it. A stem that is
+// empty, "." or ".." names no file of its own: `problem` then says so.
+struct PictureStem {
+  std::string stem;
+  std::string problem;  // "the name before its extension is '..'"; empty when usable
+};
+PictureStem picture_stem(const std::string& path);
+
 }  // namespace qdat
