@@ -1,6 +1,7 @@
 #include "host/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,10 +323,24 @@ DosResult ReplacingFile::rename_named() {
 }
 
 DosResult ReplacingFile::commit_in_place() {
+  // One writer at a time: a second one waits here, then writes its whole file.
+  // A file system without such locks is written unlocked, as before.
+  while (::flock(own_fd_, LOCK_EX) != 0) {
+    if (errno == ENOLCK || errno == EOPNOTSUPP) break;
+    if (errno != EINTR) return dos_.fail_host_call(errno, &host_target_);
+    if (breaks_ != nullptr && breaks_->arrived()) break;
+  }
+  // From the first byte to the sync the ending signals wait, so that they
+  // never leave old and new bytes mixed; they take their course afterwards.
+  EndingSignalsHeld held;
   if (breaks_ != nullptr && breaks_->arrived()) {
     broken_ = true;
     return DosResult{true, general_failure};
   }
+  // Another writer may have changed the file while we waited for it.
+  struct stat now;
+  if (::fstat(own_fd_, &now) != 0) return dos_.fail_host_call(errno, &host_target_);
+  old_.size = now.st_size;
   const std::size_t size = pending_.size();
   // Reserve the space before the first byte changes: a full disk fails here.
   int error = dos_.faults().reserve_errno;

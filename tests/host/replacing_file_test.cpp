@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +15,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <utility>
 
+#include "host/break_signal.h"
 #include "temp_folder.h"
 #include "terminal/terminal_rescue.h"
 #include "unprivileged.h"
@@ -475,6 +479,114 @@ TEST_F(ReplacingFileTest, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
       }
     }
   }
+}
+
+// A file rewritten in place takes more than one write; an ending signal that
+// comes between two of them waits until the last byte is synced, so the
+// target holds the old bytes or the new ones, never a mix. A caught SIGINT
+// (BreakSignal) is still a break afterwards.
+TEST_F(ReplacingFileTest, AnEndingSignalDuringAnInPlaceRewriteWaitsForTheWholeFile) {
+  const std::string old_bytes(100000, 'o');
+  const std::string new_bytes(90000, 'n');  // two DOS writes
+  struct Case {
+    int number;
+    bool breaks;  // a BreakSignal takes SIGINT
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGHUP, false},  {SIGINT, false},
+                        {SIGQUIT, false}, {SIGPIPE, false}, {SIGINT, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.number) + (c.breaks ? " as a break" : ""));
+    std::filesystem::remove_all(dir / "h");
+    dir.write("h/A.DAT", old_bytes);
+    ASSERT_EQ(::link((dir / "h/A.DAT").c_str(), (dir / "h/B.DAT").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      for (int n : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE}) std::signal(n, SIG_DFL);
+      std::optional<host::BreakSignal> breaks;
+      if (c.breaks) breaks.emplace();
+      platform::dos::InterruptVectorTable own_vectors;
+      platform::dos::DosFiles own_files{own_vectors};
+      int writes = 0;
+      own_files.set_faults(FaultPlan{.during_write = [&] {
+        if (++writes == 2) ::raise(c.number);  // between the first write and the second
+      }});
+      ReplacingFile file(own_files, dir / "h\\A.DAT", breaks ? &*breaks : nullptr);
+      if (!file.open().ok() || !file.in_place()) ::_exit(4);
+      for (std::size_t at = 0; at < new_bytes.size(); at += 30000) {
+        if (!file.write(new_bytes.data() + at, 30000).ok()) ::_exit(5);
+      }
+      if (!file.commit().ok()) ::_exit(6);
+      ::_exit(breaks && breaks->arrived() ? 7 : 8);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.breaks) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "the break still arrives: " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.number) << "the signal still ends it: " << status;
+    }
+    EXPECT_TRUE(dir.read("h/B.DAT") == new_bytes) << "the whole new file, size " << dir.read("h/B.DAT").size();
+  }
+}
+
+// Two writers of one file rewritten in place take turns: while the first one
+// writes, the file is locked and the second waits; it then writes its whole
+// file, its size included.
+TEST_F(ReplacingFileTest, TwoInPlaceWritersTakeTurns) {
+  dir.write("h/A.DAT", std::string(50000, 'o'));
+  ASSERT_EQ(::link((dir / "h/A.DAT").c_str(), (dir / "h/B.DAT").c_str()), 0);
+  int ready[2], go[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  // Writes `bytes` over A.DAT; `during` runs in its first write.
+  const auto writer = [&](const std::string& bytes, const std::function<void()>& during) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    platform::dos::InterruptVectorTable own_vectors;
+    platform::dos::DosFiles own_files{own_vectors};
+    bool first = true;
+    own_files.set_faults(FaultPlan{.during_write = [&] {
+      if (std::exchange(first, false) && during) during();
+    }});
+    ReplacingFile file(own_files, dir / "h\\A.DAT");
+    bool ok = file.open().ok() && file.in_place();
+    for (std::size_t at = 0; ok && at < bytes.size(); at += 10000) ok = file.write(bytes.data() + at, 10000).ok();
+    ok = ok && file.commit().ok();
+    ::_exit(ok ? 0 : 1);
+  };
+  const pid_t first = writer(std::string(120000, 'a'), [&] {
+    char byte = 'h';
+    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(2);
+  });
+  ASSERT_GE(first, 0);
+  pollfd wait_ready{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&wait_ready, 1, 10000), 1);
+  const int probe = ::open((dir / "h/B.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the file is locked while it is written";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  ::close(probe);
+
+  const pid_t second = writer(std::string(70000, 'b'), [&] {
+    char byte = 'w';
+    (void)!::write(done[1], &byte, 1);
+  });
+  ASSERT_GE(second, 0);
+  pollfd wait_done{done[0], POLLIN, 0};
+  EXPECT_EQ(::poll(&wait_done, 1, 300), 0) << "the second writer waits for the first";
+  char byte = 'g';
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {ready[0], ready[1], go[0], go[1], done[0], done[1]}) ::close(fd);
+  EXPECT_TRUE(dir.read("h/B.DAT") == std::string(70000, 'b')) << "size " << dir.read("h/B.DAT").size();
 }
 
 }  // namespace
