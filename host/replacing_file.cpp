@@ -288,17 +288,25 @@ DosResult ReplacingFile::link_unnamed() {
     if (::linkat(AT_FDCWD, proc_path, folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return success(0);
     if (errno != EEXIST) return dos_.fail_host_call(errno, &host_target_);
   }
+  // The hidden name lives from the link to the rename, which follow each
+  // other at once: what a SIGKILL between them could leave is one call wide.
+  // So the name is chosen and remembered (the handlers put in place) first;
+  // the signals are held, so nothing acts on it before it is ours.
   int error = EEXIST;
   for (int attempt = 0; attempt < name_attempts && error == EEXIST; ++attempt) {
     std::string candidate = temporary_name(name_, folder_fd_);
+    const int slot = remember_temporary_file(folder_fd_, candidate.c_str());
     error = ::linkat(AT_FDCWD, proc_path, folder_fd_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     if (error == 0) {
       temporary_name_ = std::move(candidate);
-      remembered_slot_ = remember_temporary_file(folder_fd_, temporary_name_.c_str());
+      remembered_slot_ = slot;
+    } else {
+      forget_temporary_file(slot);  // someone else's name, or none
     }
   }
   if (error != 0) return dos_.fail_host_call(error, &host_target_);
-  return rename_named();
+  // Linked exclusively a moment ago: the name is our file.
+  return rename_over_target();
 }
 
 DosResult ReplacingFile::rename_named() {
@@ -313,6 +321,10 @@ DosResult ReplacingFile::rename_named() {
     temporary_name_.clear();
     return dos_.fail_with(access_denied);
   }
+  return rename_over_target();
+}
+
+DosResult ReplacingFile::rename_over_target() {
   if (::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()) != 0) {
     return dos_.fail_host_call(errno, &host_target_);
   }

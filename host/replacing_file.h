@@ -61,6 +61,8 @@ class ReplacingFile {
   platform::dos::DosResult commit_in_place();
   platform::dos::DosResult link_unnamed();
   platform::dos::DosResult rename_named();
+  // The hidden name over the target's, with the ending signals held.
+  platform::dos::DosResult rename_over_target();
   void discard();
 
   platform::dos::DosFiles& dos_;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -587,6 +589,53 @@ TEST_F(ReplacingFileTest, TwoInPlaceWritersTakeTurns) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   for (int fd : {ready[0], ready[1], go[0], go[1], done[0], done[1]}) ::close(fd);
   EXPECT_TRUE(dir.read("h/B.DAT") == std::string(70000, 'b')) << "size " << dir.read("h/B.DAT").size();
+}
+
+// The hidden name that an unnamed file gets before it replaces the target is
+// renamed over the target by the very next system call: a SIGKILL, which no
+// handler sees, has no moment between the two to leave it behind. Traced.
+TEST_F(ReplacingFileTest, TheHiddenLinkIsRenamedByTheNextSystemCall) {
+  dir.write("OUT.DAT", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(9);
+    ::raise(SIGSTOP);
+    platform::dos::InterruptVectorTable own_vectors;
+    platform::dos::DosFiles own_files{own_vectors};
+    ReplacingFile file(own_files, dir / "OUT.DAT");
+    const std::string text = "new";
+    const bool ok = file.open().ok() && file.write(text.data(), 3).ok() && file.commit().ok();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 9) GTEST_SKIP() << "no ptrace here";
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL), 0);
+  std::vector<long> calls;  // the numbers of the calls made, in order
+  int pass_on = 0;
+  for (;;) {
+    ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, pass_on), 0);
+    pass_on = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass_on = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    ASSERT_GT(::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info), 0);
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) calls.push_back(static_cast<long>(info.entry.nr));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read("OUT.DAT"), "new");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.DAT"});
+  const auto link = std::find(calls.rbegin(), calls.rend(), SYS_linkat);
+  ASSERT_NE(link, calls.rend()) << "the file was linked";
+  ASSERT_NE(link, calls.rbegin());
+  const long next = *std::prev(link);
+  EXPECT_TRUE(next == SYS_renameat || next == SYS_renameat2) << "the call after the link was " << next;
 }
 
 }  // namespace
