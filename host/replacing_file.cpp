@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -58,6 +59,33 @@ struct Resolved {
   struct stat st {};  // of that file, when it exists
 };
 
+int protected_symlinks_override = -1;  // -1: the kernel's setting
+
+// fs.protected_symlinks; 0 where it cannot be read.
+int protected_symlinks() {
+  if (protected_symlinks_override >= 0) return protected_symlinks_override;
+  const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[16] = {};
+  const ssize_t length = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  return length > 0 ? std::atoi(text) : 0;
+}
+
+// The kernel's rule for the link `link_st` at `path` under fs.protected_symlinks:
+// in a sticky folder that everyone may write to, a link is followed only by
+// its owner or when it belongs to the folder's owner. We resolve links
+// ourselves, so we keep the rule ourselves, root included.
+bool may_follow(const std::string& path, const struct stat& link_st) {
+  if (link_st.st_uid == ::geteuid()) return true;
+  const std::string folder = split_host(path).first;
+  struct stat folder_st;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &folder_st) != 0) return true;  // the open then fails
+  if ((folder_st.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  if (link_st.st_uid == folder_st.st_uid) return true;
+  return protected_symlinks() < 1;
+}
+
 // Follows the symbolic links that `path` names to the file they resolve to; a
 // link to a missing file resolves to that file, which a write creates.
 Resolved follow_links(std::string path) {
@@ -72,6 +100,7 @@ Resolved follow_links(std::string path) {
       r.exists = true;
       return r;
     }
+    if (!may_follow(path, r.st)) return Resolved{EACCES, path};
     std::string target(PATH_MAX, '\0');
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     if (length < 0) return Resolved{errno, path};
@@ -103,6 +132,8 @@ bool unnamed_files_unsupported(int error) { return error == EOPNOTSUPP || error 
 bool may_not_write_folder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
+
+void override_protected_symlinks(int value) { protected_symlinks_override = value; }
 
 ReplacingFile::ReplacingFile(DosFiles& dos, std::string dos_path, const host::BreakSignal* breaks)
     : dos_(dos), breaks_(breaks), target_path_(std::move(dos_path)) {}

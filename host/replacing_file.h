@@ -5,7 +5,9 @@
 //
 // The target is written the way a plain write would allow it:
 // - a target the user may not write is refused (access denied) at `open`;
-// - a symbolic link is followed: the file it resolves to is replaced;
+// - a symbolic link is followed: the file it resolves to is replaced; where
+//   the kernel would not follow it (fs.protected_symlinks: a link of another
+//   user in a sticky folder everyone may write to), access is denied;
 // - usually the new file is a temporary file beside the target, unnamed
 //   where the file system allows (O_TMPFILE), else under a hidden name that
 //   is created exclusively and removed by an ending signal, and it is renamed
@@ -24,6 +26,10 @@
 #include "platform/dos_files.h"
 
 namespace host {
+
+// Tests set fs.protected_symlinks as ReplacingFile sees it; -1 reads the
+// kernel's again.
+void override_protected_symlinks(int value);
 
 class ReplacingFile {
  public:

@@ -638,4 +638,73 @@ TEST_F(ReplacingFileTest, TheHiddenLinkIsRenamedByTheNextSystemCall) {
   EXPECT_TRUE(next == SYS_renameat || next == SYS_renameat2) << "the call after the link was " << next;
 }
 
+// fs.protected_symlinks as the kernel keeps it: in a sticky folder everyone
+// may write to (such as /tmp), a link planted by another user is not followed
+// (access denied, the file it names untouched) unless it belongs to the one
+// who follows it or to the folder's owner; elsewhere links are followed.
+TEST_F(ReplacingFileTest, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+  if (!test_support::running_as_root()) GTEST_SKIP() << "only root can be another user than the link's owner";
+  struct Folder {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+  };
+  const Folder folders[] = {{"sticky", 01777, 0}, {"open", 0777, 0}, {"nobodys", 01777, test_support::nobody}};
+  test_support::open_to_everyone(dir.path());
+  dir.write("game/OUT.DAT", "old");
+  ::chmod((dir / "game/OUT.DAT").c_str(), 0666);  // the link's owner may write it too
+  for (const Folder& folder : folders) {
+    std::filesystem::create_directory(dir / folder.name);
+    ASSERT_EQ(::chown((dir / folder.name).c_str(), folder.owner, folder.owner), 0);
+    ASSERT_EQ(::chmod((dir / folder.name).c_str(), folder.mode), 0);
+  }
+  const std::string planted = test_support::as_unprivileged([&] {
+    for (const Folder& folder : folders) {
+      if (::symlink("../game/OUT.DAT", (dir / folder.name + "/LINK.DAT").c_str()) != 0) return "no link planted";
+    }
+    return "";
+  });
+  ASSERT_EQ(planted, "");
+
+  // Writes through the link in `folder`; whether the file it names got the bytes.
+  const auto write_through = [&](const char* folder, bool as_owner) {
+    dir.write("game/OUT.DAT", "old");
+    const auto attempt = [&] {
+      platform::dos::InterruptVectorTable own_vectors;
+      platform::dos::DosFiles own_files{own_vectors};
+      ReplacingFile file(own_files, dir / folder + "\\LINK.DAT");
+      const platform::dos::DosResult opened = file.open();
+      if (!opened.ok()) return opened.value == platform::dos::access_denied ? "refused" : "failed otherwise";
+      const bool written = file.write("new", 3).ok() && file.commit().ok();
+      return written ? "" : "not written";
+    };
+    const std::string said = as_owner ? test_support::as_unprivileged(attempt) : attempt();
+    EXPECT_TRUE(S_ISLNK(stat_of(dir / folder + "/LINK.DAT").st_mode)) << "the link stays";
+    EXPECT_EQ(dir.read("game/OUT.DAT"), said.empty() ? "new" : "old");
+    return said;
+  };
+  struct Case {
+    int setting;
+    const char* folder;
+    bool as_owner;  // the link's owner writes, else root
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "sticky", false, "refused"}, {2, "sticky", false, "refused"}, {1, "sticky", true, ""},
+      {1, "open", false, ""},          {1, "nobodys", false, ""},       {0, "sticky", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.as_owner ? " by the link's owner" : " by root") + ", setting " +
+                 std::to_string(c.setting));
+    host::override_protected_symlinks(c.setting);
+    EXPECT_EQ(write_through(c.folder, c.as_owner), c.expected);
+  }
+  // And as the kernel is set on this machine.
+  host::override_protected_symlinks(-1);
+  std::ifstream sysctl("/proc/sys/fs/protected_symlinks");
+  int setting = 0;
+  sysctl >> setting;
+  EXPECT_EQ(write_through("sticky", false), setting >= 1 ? "refused" : "") << "kernel setting " << setting;
+}
+
 }  // namespace
