@@ -18,7 +18,8 @@ FUZZ_SECONDS ?= 60
 BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-dev \
                  libgif-dev libstb-dev libedit-dev libchafa-dev \
                  libcli11-dev libspng-dev
-TEST_PACKAGES  = $(BUILD_PACKAGES) tmux man-db groff-base
+# The shells the completion tests ask.
+TEST_PACKAGES  = $(BUILD_PACKAGES) tmux man-db groff-base bash-completion zsh fish
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev
 
