@@ -80,5 +80,11 @@ fuzz: deps-fuzz
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Removes what `make install` installed from this build folder (its
+# install_manifest.txt), under the same PREFIX and DESTDIR.
+.PHONY: uninstall
+uninstall:
+	scripts/uninstall "$(BUILD)" "$(PREFIX)"
+
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_BENCH) $(BUILD_FUZZ)
