@@ -88,3 +88,24 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_BENCH) $(BUILD_FUZZ)
+
+# The source tarball $(BUILD_DIST)/quarzine-VERSION.tar.gz: what git tracks
+# at HEAD, nothing untracked. The version is project()'s in CMakeLists.txt.
+# git archive stamps every file with the commit's time and gzip -n leaves out
+# its own name and time, so the same commit gives the same bytes.
+BUILD_DIST ?= build-dist
+DIST_VERSION = $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST_NAME = quarzine-$(DIST_VERSION)
+
+.PHONY: dist
+dist:
+	@test -n "$(DIST_VERSION)" || { echo "dist: no VERSION in CMakeLists.txt's project()" >&2; exit 1; }
+	@test "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$$(pwd -P)" || \
+	  { echo "dist: needs the git checkout of this folder (the tarball is made from HEAD)" >&2; exit 1; }
+	@test -z "$$(git status --porcelain)" || \
+	  echo "dist: warning: the working tree differs from HEAD (git status); the tarball holds HEAD only" >&2
+	mkdir -p $(BUILD_DIST)
+	rm -f $(BUILD_DIST)/$(DIST_NAME).tar $(BUILD_DIST)/$(DIST_NAME).tar.gz
+	git archive --format=tar --prefix=$(DIST_NAME)/ -o $(BUILD_DIST)/$(DIST_NAME).tar HEAD
+	gzip -n -9 -f $(BUILD_DIST)/$(DIST_NAME).tar
+	@echo "dist: $(BUILD_DIST)/$(DIST_NAME).tar.gz holds $$(git rev-parse --short HEAD)"
