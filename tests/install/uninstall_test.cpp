@@ -9,12 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kept_install_manifest.h"
 #include "run_program.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
@@ -29,32 +28,6 @@ using test_support::TempFolder;
 const std::string build_folder = QUARZINE_BUILD_DIR;
 const fs::path manifest = fs::path(build_folder) / "install_manifest.txt";
 const std::string uninstall_script = std::string(QUARZINE_SOURCE_DIR) + "/scripts/uninstall";
-
-std::optional<std::string> file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The build folder's manifest may record a real `make install`; it is put
-// back as it was (or removed, when there was none) after the test.
-class KeptManifest {
- public:
-  KeptManifest() : bytes_(file_bytes(manifest)) {}
-  ~KeptManifest() {
-    std::error_code ignored;
-    if (bytes_) {
-      std::ofstream(manifest, std::ios::binary | std::ios::trunc) << *bytes_;
-    } else {
-      fs::remove(manifest, ignored);
-    }
-  }
-  KeptManifest(const KeptManifest&) = delete;
-  KeptManifest& operator=(const KeptManifest&) = delete;
-
- private:
-  std::optional<std::string> bytes_;
-};
 
 // The options for a run under `destdir` (empty: with no DESTDIR at all).
 ProgramOptions with_destdir(std::vector<std::string> arguments, const std::string& destdir) {
@@ -107,7 +80,7 @@ std::string described(const ProgramRun& run) {
 }
 
 TEST(Uninstall, TakesAwayEverythingTheInstallPutUnderAPrefixWithSpaces) {
-  const KeptManifest kept;
+  const test_support::KeptInstallManifest kept(build_folder);
   const TempFolder scratch;
   const std::string prefix = scratch / "a prefix";
   const ProgramRun installed = install(prefix);
@@ -137,7 +110,7 @@ TEST(Uninstall, TakesAwayEverythingTheInstallPutUnderAPrefixWithSpaces) {
 }
 
 TEST(Uninstall, LeavesWhatTheInstallDidNotPutThereWithTheFoldersHoldingIt) {
-  const KeptManifest kept;
+  const test_support::KeptInstallManifest kept(build_folder);
   const TempFolder scratch;
   const std::string prefix = scratch / "usr local";
   scratch.write("usr local/bin/other-tool", "#!/bin/sh\n");
@@ -158,7 +131,7 @@ TEST(Uninstall, LeavesWhatTheInstallDidNotPutThereWithTheFoldersHoldingIt) {
 }
 
 TEST(Uninstall, PutsDestdirBeforeEveryPathAsTheInstallDoes) {
-  const KeptManifest kept;
+  const test_support::KeptInstallManifest kept(build_folder);
   const TempFolder scratch;
   const std::string stage = scratch / "stage folder";
   // A prefix no machine has, so that a DESTDIR overlooked could harm nothing.
@@ -174,7 +147,7 @@ TEST(Uninstall, PutsDestdirBeforeEveryPathAsTheInstallDoes) {
 }
 
 TEST(Uninstall, RemovesNothingWhenTheManifestIsOfAnotherPrefix) {
-  const KeptManifest kept;
+  const test_support::KeptInstallManifest kept(build_folder);
   const TempFolder scratch;
   const ProgramRun installed = install(scratch / "one");
   ASSERT_EQ(installed.status, 0) << described(installed);
@@ -195,7 +168,7 @@ TEST(Uninstall, RemovesNothingWhenTheManifestIsOfAnotherPrefix) {
 }
 
 TEST(Uninstall, KeepsTheManifestWhenAFileCannotBeRemoved) {
-  const KeptManifest kept;
+  const test_support::KeptInstallManifest kept(build_folder);
   const TempFolder scratch;
   const std::string prefix = scratch / "prefix";
   const ProgramRun installed = install(prefix);

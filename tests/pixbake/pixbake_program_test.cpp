@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "kept_install_manifest.h"
 #include "run_program.h"
 #include "temp_folder.h"
 #include "terminal_session.h"
@@ -131,6 +132,7 @@ TEST(PixbakeProgram, HelpFallsBackToTheInstalledHelpFile) {
   std::filesystem::remove(folder / "PIXBAKE.TXT");
 
   // Installed: the help file in share/quarzine/, none in bin/.
+  const test_support::KeptInstallManifest kept(build);
   const std::filesystem::path prefix = std::filesystem::path(folder.path()) / "prefix";
   const std::string install = "cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' >/dev/null";
   ASSERT_EQ(std::system(install.c_str()), 0);
