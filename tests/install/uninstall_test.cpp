@@ -65,6 +65,14 @@ std::vector<std::string> tree(const fs::path& root) {
   return found;
 }
 
+// The files of a tree, without its folders.
+std::vector<std::string> files_of(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(files),
+               [](const std::string& p) { return !p.ends_with("/"); });
+  return files;
+}
+
 // The manifest's lines: the installed files, one absolute path each.
 std::vector<std::string> manifest_lines() {
   std::vector<std::string> lines;
@@ -101,7 +109,9 @@ TEST(Uninstall, TakesAwayEverythingTheInstallPutUnderAPrefixWithSpaces) {
   EXPECT_NE(removed.out.find("removed " + std::to_string(files.size()) + " files installed under " + prefix),
             std::string::npos)
       << removed.out;
-  EXPECT_EQ(tree(prefix), std::vector<std::string>{}) << "the prefix itself stays, empty";
+  EXPECT_EQ(files_of(tree(prefix)), std::vector<std::string>{}) << "no file stays";
+  EXPECT_FALSE(fs::exists(prefix + "/share/quarzine")) << "the project's own folder goes";
+  EXPECT_TRUE(fs::is_directory(prefix + "/bin")) << "shared folders stay";
   EXPECT_FALSE(fs::exists(manifest)) << "everything it listed is gone";
 
   const ProgramRun again = uninstall(prefix);
@@ -124,9 +134,9 @@ TEST(Uninstall, LeavesWhatTheInstallDidNotPutThereWithTheFoldersHoldingIt) {
   const ProgramRun removed = uninstall(prefix);
   EXPECT_EQ(removed.status, 0) << described(removed);
   EXPECT_NE(removed.out.find("Already gone: " + prefix + "/bin/tarvo"), std::string::npos) << removed.out;
-  EXPECT_EQ(tree(prefix), (std::vector<std::string>{"bin/", "bin/other-tool", "share/", "share/man/", "share/man/man5/",
-                                                    "share/man/man5/quarzine.5", "share/quarzine/",
-                                                    "share/quarzine/NOTES.TXT", "share/quarzine/saved/"}));
+  EXPECT_EQ(files_of(tree(prefix)),
+            (std::vector<std::string>{"bin/other-tool", "share/man/man5/quarzine.5", "share/quarzine/NOTES.TXT"}));
+  EXPECT_TRUE(fs::is_directory(prefix + "/share/quarzine/saved"));
   EXPECT_EQ(scratch.read("usr local/share/quarzine/NOTES.TXT"), "my notes\n");
 }
 
@@ -142,8 +152,8 @@ TEST(Uninstall, PutsDestdirBeforeEveryPathAsTheInstallDoes) {
 
   const ProgramRun removed = uninstall(prefix, stage);
   EXPECT_EQ(removed.status, 0) << described(removed);
-  EXPECT_EQ(tree(stage), std::vector<std::string>{fs::path(prefix).filename().string() + "/"})
-      << "only the prefix folder itself stays";
+  EXPECT_EQ(files_of(tree(stage)), std::vector<std::string>{}) << "no file stays";
+  EXPECT_FALSE(fs::exists(stage + prefix + "/share/quarzine"));
 }
 
 TEST(Uninstall, RemovesNothingWhenTheManifestIsOfAnotherPrefix) {
@@ -164,7 +174,7 @@ TEST(Uninstall, RemovesNothingWhenTheManifestIsOfAnotherPrefix) {
   // The same prefix written another way is the install's own.
   const ProgramRun removed = uninstall(scratch / "two/../one/");
   EXPECT_EQ(removed.status, 0) << described(removed);
-  EXPECT_EQ(tree(scratch / "one"), std::vector<std::string>{});
+  EXPECT_EQ(files_of(tree(scratch / "one")), std::vector<std::string>{});
 }
 
 TEST(Uninstall, KeepsTheManifestWhenAFileCannotBeRemoved) {
@@ -194,7 +204,7 @@ TEST(Uninstall, KeepsTheManifestWhenAFileCannotBeRemoved) {
 
   const ProgramRun finished = uninstall(prefix);
   EXPECT_EQ(finished.status, 0) << described(finished);
-  EXPECT_EQ(tree(prefix), std::vector<std::string>{});
+  EXPECT_EQ(files_of(tree(prefix)), std::vector<std::string>{});
 }
 
 }  // namespace
