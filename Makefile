@@ -87,7 +87,7 @@ uninstall:
 	scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_BENCH) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_DIST)
 
 # The source tarball $(BUILD_DIST)/quarzine-VERSION.tar.gz: what git tracks
 # at HEAD, nothing untracked. The version is project()'s in CMakeLists.txt.
