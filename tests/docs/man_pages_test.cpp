@@ -1,6 +1,7 @@
 // The manual pages: each renders through man without a groff warning, the
-// build tree holds the same pages (for `man -l`), and each option a program's
-// --help names is described in its page.
+// build tree holds the same pages (for `man -l`), an install holds them
+// compressed, and each option a program's --help names is described in its
+// page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,9 @@ TEST(ManPages, EveryProgramHasAPageAndTheBuildTreeHoldsTheSame) {
   }
 }
 
+// Installed pages are compressed as Debian wants them: gzip at its highest
+// level (the header's extra flags say 2) with no name and no time in the
+// header, so the same page gives the same bytes in every build.
 TEST(ManPages, InstallingPutsEveryPageIntoShareManMan1) {
   test_support::TempFolder prefix;
   test_support::ProgramOptions options;
@@ -72,9 +76,22 @@ TEST(ManPages, InstallingPutsEveryPageIntoShareManMan1) {
   ASSERT_TRUE(fs::is_directory(prefix / "share/man/man1"));
   const std::vector<std::string> installed = prefix.names("share/man/man1");
   std::vector<std::string> expected;
-  for (const fs::path& page : pages()) expected.push_back(page.filename().string());
+  for (const fs::path& page : pages()) expected.push_back(page.filename().string() + ".gz");
   EXPECT_EQ(installed, expected);
   EXPECT_FALSE(expected.empty());
+  for (const fs::path& page : pages()) {
+    SCOPED_TRACE(page.filename().string());
+    const fs::path compressed = fs::path(prefix.path()) / "share/man/man1" / (page.filename().string() + ".gz");
+    const std::string bytes = read_file(compressed);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\x1f\x8b\x08", 3));
+    EXPECT_EQ(bytes[3], '\0') << "flags: a name or comment is stored";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "a time is stored";
+    EXPECT_EQ(bytes[8], '\x02') << "not compressed at the highest level";
+    const test_support::ProgramRun unpacked = shell("gzip -dc \"$1\"", {compressed.string()});
+    EXPECT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_EQ(unpacked.out, read_file(page));
+  }
 }
 
 TEST(ManPages, EveryPageRendersWithoutWarnings) {

@@ -96,7 +96,7 @@ TEST(Uninstall, TakesAwayEverythingTheInstallPutUnderAPrefixWithSpaces) {
   const std::vector<std::string> files = manifest_lines();
   const std::vector<std::string> put_down = tree(prefix);
   for (const char* expected :
-       {"bin/pixbake", "bin/tarvo", "bin/qdat", "share/quarzine/PIXBAKE.TXT", "share/man/man1/pixbake.1"}) {
+       {"bin/pixbake", "bin/tarvo", "bin/qdat", "share/quarzine/PIXBAKE.TXT", "share/man/man1/pixbake.1.gz"}) {
     EXPECT_NE(std::find(put_down.begin(), put_down.end(), expected), put_down.end()) << expected;
     EXPECT_NE(std::find(files.begin(), files.end(), prefix + "/" + std::string(expected)), files.end()) << expected;
   }
