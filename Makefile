@@ -1,4 +1,5 @@
-# Quick start: `make run` (build and start pixbake in examples/) and `make test`.
+# Quick start: `make run` (build and start pixbake in examples/) and `make test`;
+# `make package` for the Debian package.
 # Both install what is missing on a Debian 12 machine first.
 # Warnings are errors in every build (CMAKE_FLAGS=-DQUARZINE_WERROR=OFF lets
 # them pass). The programs land in $(BUILD)/bin/, the test programs in
@@ -10,6 +11,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 BUILD_BENCH?= build-bench
 BUILD_FUZZ ?= build-fuzz
+BUILD_PACKAGE ?= build-package
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS?=
@@ -22,6 +24,8 @@ BUILD_PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libglib2.0-
 TEST_PACKAGES  = $(BUILD_PACKAGES) tmux man-db groff-base bash-completion zsh fish
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES  = $(BUILD_PACKAGES) clang libclang-rt-14-dev
+# dpkg-shlibdeps and dpkg-buildflags; `file`, objcopy and readelf for CPack.
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file binutils gzip lintian
 
 .PHONY: all build build-run run test test-main test-sanitize bench fuzz fuzz-ci install clean \
         deps-build deps-test deps-bench deps-fuzz
@@ -36,6 +40,8 @@ deps-bench:
 	@scripts/install-packages $(BENCH_PACKAGES)
 deps-fuzz:
 	@scripts/install-packages $(FUZZ_PACKAGES)
+deps-package:
+	@scripts/install-packages $(PACKAGE_PACKAGES)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -76,6 +82,28 @@ fuzz: deps-fuzz
 	  -DQUARZINE_TESTS=OFF -DQUARZINE_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# The Debian package quarzine_VERSION_ARCH.deb, and quarzine-dbgsym beside it,
+# in $(BUILD_PACKAGE)/ (cmake/Packaging.cmake); scripts/check-package checks
+# them. Built with Debian's hardening flags but _FORTIFY_SOURCE, whose
+# declarations make GCC warn where host/replacing_file.cpp drops a result
+# with a plain (void), and warnings are errors.
+.PHONY: package deps-package
+package: deps-package
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all,-fortify; \
+	cmake -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZINE_TESTS=OFF \
+	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(BUILD_PACKAGE) -j $(JOBS)
+	rm -f $(BUILD_PACKAGE)/*.deb $(BUILD_PACKAGE)/*.ddeb
+	cd $(BUILD_PACKAGE) && cpack -G DEB
+
+# `make clean` removes the package's build folder too.
+.PHONY: clean-package
+clean: clean-package
+clean-package:
+	rm -rf $(BUILD_PACKAGE)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
