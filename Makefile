@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Quick start: `make run` (build and start pixbake in examples/) and `make test`;
 # `make package` for the Debian package.
 # Both install what is missing on a Debian 12 machine first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_decode_once <decoder> <file>: decodes the file once, for instruction
 // counts under callgrind. Only quarzine_measured_decode is the decode itself;
 // bench/run counts inside it with --toggle-collect, so set-up is left out.

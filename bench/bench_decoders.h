@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The decoders the benchmarks compare, behind one small interface: each is set
 // up once for one file (outside any measurement) and then decodes it again and

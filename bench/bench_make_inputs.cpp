@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_make_inputs <folder>: writes the benchmark pictures into the folder and
 // prints one line per file: its path, its label and its kind ("photo" for
 // photograph-like pictures, else "flat"), separated by tabs.

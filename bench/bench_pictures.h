@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pictures the decode benchmarks run on. Most are made at start-up, so
 // nothing large is kept in the repository, and written as GIF files with

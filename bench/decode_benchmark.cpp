@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decode throughput: our gif_decode against giflib and stb_image on the same
 // files, in megabytes of output pixels per second (one byte per pixel; stb's
 // RGBA output counts as one pixel per four bytes). bench/run prints the table.

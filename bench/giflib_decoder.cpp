@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // giflib as a program would use it: open the file, skip extensions, read the
 // first image row by row with DGifGetLine into a picture buffer.
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our gif_decode as the benchmarks run it: a machine and a workspace made once,
 // the file served from memory by the DOS stand-in, the whole picture written.
 #include <memory>

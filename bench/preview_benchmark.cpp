@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one frame of the terminal view: the 320 x 200 picture turned into
 // symbols or pixel graphics for a few usual terminals and written to /dev/null.
 // The view spaces its frames by what they cost; these figures say how far

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stb_image as a program would use it: the file in memory, decoded to RGBA.
 // The four output bytes per pixel are part of its cost.
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh folder under the system's temporary directory, removed with its
 // contents when the object goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal view costs a whole run: a program run with its answers
 // piped in and its output on a pseudo-terminal of a given size, once with the
 // view and once without (QUARZINE_NO_PREVIEW=1), interleaved, for symbols,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wuffs as a program would use it: the file in memory, the first frame decoded
 // into one colour index per pixel (its indexed pixel format), so that it does
 // the same work as ours. The decoder struct and work buffer are made once; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Wuffs' single-file release, built as its own C translation unit with only
    the GIF and LZW decoders, and the same optimisation flags as ours. */
 #define WUFFS_IMPLEMENTATION

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack after it has made the packages, before it copies them out of
 # its work folder: the quarzine-dbgsym package is made again as Debian makes
 # one. CPack 3.25 lists the files in its md5sums by their paths in the work

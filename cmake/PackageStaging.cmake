@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack once the package's files are staged in
 # CPACK_TEMPORARY_DIRECTORY, before the packages are made from them.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, quarzine_VERSION_ARCH.deb, made by CPack (`make package`
 # runs it in build-package/). It holds what an install puts into /usr from the
 # components below: the programs with the help file, the manual pages, the

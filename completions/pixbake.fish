@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for pixbake, the converter of the Quarzine picture tools.
 # pixbake reads its command line as one DOS command tail: /V or /? alone,
 # or --help or --version alone; anything else starts the dialogue. So the

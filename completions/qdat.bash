@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for qdat, the scriptable tool of the Quarzine picture tools.
 # Installed as bash-completion/completions/qdat. It uses bash-completion's
 # helpers when they are loaded and plain compgen when they are not, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for qdat, the scriptable tool of the Quarzine picture tools.
 # Installed into fish's vendor_completions.d, where fish finds it by name.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for tarvo, the MOVING.DAT builder of the Quarzine picture
 # tools: it answers --help or --version alone and ignores any other words.
 _tarvo() {

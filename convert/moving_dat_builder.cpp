@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/moving_dat_builder.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // MOVING.DAT from three pictures, one 32,000-byte block each. The blocks go
 // through one handle into a new file (host::ReplacingFile), which takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/picture_load.h"
 
 #include <vector>

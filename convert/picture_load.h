@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A GIF put on the emulated graphics screen for one of the game's files, as
 // all three programs put it there: our decoder with the programs' settings

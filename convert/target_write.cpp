@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/target_write.h"
 
 #include "encode/write_screen_dat.h"

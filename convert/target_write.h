@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One of the game's files written from the graphics screen, with the writer
 // its layout takes: 200 planar rows for a full-screen file, FIXED.DAT's two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/critical_error_trap.h"
 
 #include "decoder/library_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // While a decode runs, our own handler serves the critical-error interrupt
 // (24h): it records the device error and tells DOS to fail the call, so the

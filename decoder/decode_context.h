@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything one gif_decode call works with: the machine it draws on, the
 // caller's workspace and the caller's result buffers. The decoder's persistent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The caller-owned working memory of gif_decode: 1,972 paragraphs, 16-byte
 // aligned. The decoder clears the first 31,526 bytes and touches nothing past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/gif_decoder.h"
 
 #include <cstdio>

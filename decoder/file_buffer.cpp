@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/file_buffer.h"
 
 #include <cstring>

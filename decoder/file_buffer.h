@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The GIF file and its 8,192-byte buffer in the workspace. Headers are taken a
 // byte at a time with a refill as soon as the buffer runs dry; the image data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // gif_decode's arguments 4 to 18 as one value, with the settings both programs
 // use for their pictures as defaults: the 256-colour linear mode on a 320 x 200

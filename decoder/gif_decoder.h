@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The GIF decoder library: decodes the first image of a GIF file straight into
 // video memory, clipped to a window, in one of three display modes, and

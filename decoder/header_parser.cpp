@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/header_parser.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a GIF file from its signature to the first image descriptor: the
 // logical screen, the global colour table (into the workspace's palette

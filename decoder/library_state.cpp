@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/library_state.h"
 
 namespace decoder {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The decoder's own state outside the workspace. It lives from one call to the
 // next, which is why only one decode may run at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/lzw_decoder.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Decodes the first image's LZW data into rows of the row buffer and hands
 // each finished row to the row output. Starts at the minimum code size byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Programs the display palette from the global colour table in the palette
 // buffer: the VGA DAC as one block, or the 16 EGA palette registers. Registers

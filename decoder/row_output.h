@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a finished row of the row buffer goes: clipped against the window,
 // written by the mode's row writer, then the current row moves on in file or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/row_writers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The three row writers, one per display mode. Each puts `count` (at least 1)
 // visible pixels of one row on screen row `y` from screen column `x` on.

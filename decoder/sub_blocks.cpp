@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decoder/sub_blocks.h"
 
 #include "decoder/file_buffer.h"

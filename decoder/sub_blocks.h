@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The image data's sub-blocks as the code reader sees them. The reader takes
 // data bytes straight from the file buffer and comes here only when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/colour_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours as users read them: "#RRGGBB", each 6-bit DAC level widened to 8 bits.
 #include <string>

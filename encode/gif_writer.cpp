@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/gif_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Indexed pictures as GIF files, written by giflib's encoder: qdat's exports,
 // the sample pictures and test fixtures, and the benchmarks' inputs. One

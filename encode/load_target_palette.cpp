@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/load_target_palette.h"
 
 #include "encode/palette_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Puts the screen into the 320 x 200, 256-colour graphics mode and shows the
 // palette of a target file, right before its picture is decoded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The programs hold their numbers in single precision; turning one into an
 // integer takes the nearest integer, a value halfway between two going to the

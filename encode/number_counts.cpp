@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/number_counts.h"
 
 #include <cstring>

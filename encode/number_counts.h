@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counting the colour numbers of a screen row, for the picture check: game
 // art is mostly areas of one colour, so a block of pixels of one colour

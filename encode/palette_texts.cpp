@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/palette_texts.h"
 
 #include <cstddef>

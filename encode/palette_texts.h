@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The six 16-colour palettes of the game's picture files, kept as texts of
 // 64 hexadecimal digits, and the builder that turns one into a palette table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/picture_check.h"
 
 #include <cstdint>

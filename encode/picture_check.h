@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a decoded picture holds that the game would not show as it looks: a
 // size other than the target's, colour numbers above 15 (only their low four

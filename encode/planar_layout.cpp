@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/planar_layout.h"
 
 namespace encode {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The planar rows every .DAT file is made of, for the writers and the readers
 // alike: a row of N pixels is four plane blocks of N / 8 bytes, block p

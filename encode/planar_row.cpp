@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/planar_row.h"
 
 #include <bit>

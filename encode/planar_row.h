@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Packing a whole run of pixels into plane bytes at once: the same bytes as
 // pack_group gives for each group of eight, built with whole-word or vector

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/read_planar_rows.h"
 
 #include "screen/screen_surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The readers of the .DAT files: planar rows back into colour numbers, by the
 // same layout the writers use.

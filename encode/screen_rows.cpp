@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/screen_rows.h"
 
 #include "encode/planar_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The encoding of a whole 320 x 200 picture as 200 planar rows of 160 bytes,
 // shared by the full-screen targets and the blocks of MOVING.DAT.

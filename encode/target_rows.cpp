@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/target_rows.h"
 
 #include "encode/write_strip_dat.h"

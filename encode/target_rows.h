@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen rows each target's writer reads, so that a picture that failed
 // to decode only after all of them were drawn can still be written.

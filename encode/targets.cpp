@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/targets.h"
 
 #include "platform/ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ten picture files of the game: the palette each is shown in, how its
 // planar rows are laid out and how long the file is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/vector_path.h"
 
 #include <atomic>

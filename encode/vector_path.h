@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ways the pixel loops of the writers and the picture check can go on
 // this machine: 32 bytes a step with AVX2, 16 with SSE2, or plain words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One picture block of MOVING.DAT: the 320 x 200 screen as 200 planar rows,
 // 32,000 bytes, appended to the file; MOVING.DAT is three of them.

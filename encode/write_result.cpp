@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/write_result.h"
 
 #include "host/printable_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a planar writer reports: the file was written, or which file failed
 // and the DOS extended error of the call that failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/write_screen_dat.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The full-screen target files (TITLE.DAT, MENU.DAT, BACK.DAT, ...): the whole
 // 320 x 200 screen as 200 planar rows, 32,000 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/write_strip_dat.h"
 
 #include <array>

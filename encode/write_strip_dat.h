@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FIXED.DAT: 16 planar rows of 640 pixels, 5,120 bytes. The screen holds the
 // strip in two bands: its left half in screen rows 0..15, its right half in

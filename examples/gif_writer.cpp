@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "examples/gif_writer.h"
 
 #include <algorithm>

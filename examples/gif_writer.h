@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes an indexed picture as a GIF file (through encode's giflib writer),
 // for the sample pictures and the test fixtures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample pictures into a folder (the current one by default):
 // CARD.GIF for the full-screen targets, STRIP.GIF for FIXED.DAT. A picture
 // that is there already is kept: the user may have redrawn it.

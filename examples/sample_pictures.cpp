@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "examples/sample_pictures.h"
 
 namespace examples {

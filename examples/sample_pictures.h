@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sample pictures a newcomer can convert at once: a test card for the
 // full-screen targets and a two-band strip for FIXED.DAT, both in the game's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs gif_decode on one file with one set of arguments and checks the rules
 // every decode keeps, whatever the file holds: a result of 0 or -1 with a known

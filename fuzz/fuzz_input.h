@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layout of one decoder fuzz input: a fixed header of geometry arguments
 // for gif_decode, then the bytes of the file it reads.

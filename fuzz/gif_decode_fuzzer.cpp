@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary geometry arguments and file bytes for gif_decode
 // (layout in fuzz_input.h). A broken rule aborts, so libFuzzer keeps the input.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_fuzz_seeds <folder> [file.gif ...]: writes the fuzzer's seed inputs into
 // the folder: each generated seed GIF, and each GIF file named, behind the
 // header of the programs' own geometry and behind one other geometry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_picture_seeds <folder> [picture ...]: writes the qdat picture fuzzer's
 // seed inputs into the folder: the generated seed GIFs, the sample pictures
 // as GIFs (the sample writer) and as indexed PNGs (qdat's writer), and each

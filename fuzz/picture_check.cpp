@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/picture_check.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // qdat's picture input under the fuzzer: a picture file loaded for a target as
 // qdat loads it (load_picture: a GIF through our decoder, a PNG through

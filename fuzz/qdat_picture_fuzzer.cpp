@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes as a picture file for qdat (layout in
 // picture_check.h). A broken rule aborts, so libFuzzer keeps the input.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/seed_gifs.h"
 
 #include <algorithm>

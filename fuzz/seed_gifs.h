@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small GIF files for the fuzzer's seed corpus, their codes written by the
 // tests' LZW encoder (tests/support/gif_builder.h) so that each seed can take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ctrl+Break of DOS is Ctrl+C (SIGINT) here. A BreakSignal catches it and only
 // remembers that it came; the program looks for it between its steps, and a

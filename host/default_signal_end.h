@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The end of a signal handler that has done its part: the signal's default
 // action (end the program, or dump core), taken as soon as the handler

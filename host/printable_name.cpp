@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/printable_name.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names that come from outside the program (a folder's entries, typed paths)
 // as they may be shown on a terminal: a name may hold escape sequences that

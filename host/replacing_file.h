@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A new version of a file that is put in place only when every byte is
 // written and flushed. Until `commit` succeeds the old file stays as it was,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/temporary_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named temporary files that an ending signal (SIGTERM, SIGHUP, SIGQUIT, an
 // uncaught SIGINT, SIGPIPE) must not leave behind. A file is remembered from

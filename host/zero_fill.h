@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Clearing a large block (the video window at a mode set, the decoder's
 // workspace) with a plain loop of 64-byte stores. The C library clears such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/command_tail.h"
 
 #include "platform/ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command tail: the text after the program name, normalised and compared
 // as a whole. Only "/V" and "/?" are switches; anything else, two switches

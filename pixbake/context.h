@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything one run of pixbake works with, made once in main and handed to
 // each step. Tests make their own with a ScriptedConsole.

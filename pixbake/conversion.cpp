@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/conversion.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The conversion that follows the dialogue: the picture named by the user is
 // decoded onto the screen and written as the chosen target file.

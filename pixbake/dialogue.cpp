@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/dialogue.h"
 
 #include "pixbake/context.h"

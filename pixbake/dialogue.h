@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogue from the title screen to the typed picture name: the two
 // directory prefixes, the target menu, the listing and the picture prompt.

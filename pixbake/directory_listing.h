@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The listing of the pictures in the current directory, shown before the
 // picture prompt: the directory's full path, the matching entries in cells of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/exit_screen.h"
 
 #include "pixbake/context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The common exit of every run but a /? run: text screen, the collected
 // message lines, the closing title line and the contact line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/help_step.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The /? switch: PIXBAKE.TXT opened in the user's text editor, or a line
 // saying that it is missing. The file of the current directory comes first,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixbake: turns a GIF picture into one of Quarzine's .DAT files.
 #include <cstdio>
 #include <memory>

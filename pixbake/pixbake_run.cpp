@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/pixbake_run.h"
 
 #include "pixbake/command_tail.h"

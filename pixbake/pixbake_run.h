@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One run of pixbake after start-up: the course the command tail selects.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a run of pixbake ends (see platform/run_end.h).
 #include "platform/run_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixbake/target_menu.h"
 
 #include "encode/targets.h"

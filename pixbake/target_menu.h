@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The menu of the ten target files: a key picks a row, Y confirms it, N shows
 // the menu again, ESC leaves the program through the exit screen.

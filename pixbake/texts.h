@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lines of pixbake's title screen and exit screen.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What `pixbake --help` prints.
 #include <string_view>

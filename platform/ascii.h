@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Upper case as DOS has it: only the letters a to z change, whatever the
 // locale, so that names compare and print the same on every machine.

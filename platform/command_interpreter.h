@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our stand-in for the DOS command interpreter: runs one command line and waits
 // for it. It knows the command the programs hand it, "Edit FILE", which starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard and the colour text screen, as the programs use them.
 // `TerminalConsole` (terminal_console.h) serves a real terminal or pipes;

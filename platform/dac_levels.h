@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The VGA DAC's 6-bit colour levels and the 8-bit levels of picture files.
 // The DAC's 63 is full brightness, so a level is widened by 255 / 63,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Directory search by DOS wildcard pattern (functions 4Eh/4Fh) and the free
 // space of a drive (function 36h), for the picture listing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How host failures (errno values) become DOS outcomes: most turn into an
 // extended error code, device failures into a critical error with a device

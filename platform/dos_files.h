@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our stand-in for the DOS file services (interrupt 21h): handles, sequential
 // reads and writes, DOS extended error codes, and the critical-error vector for

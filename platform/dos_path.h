@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // DOS paths as the user types them, turned into host paths: a backslash is a
 // separator like a slash, a drive prefix ("C:") names no drive here, and each

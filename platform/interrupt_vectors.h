@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The part of the real-mode interrupt vector table our programs touch.
 // A vector holds a handler entry and the context it runs with; code reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The emulated PC a program runs on: its VGA adapter, the interrupt vector
 // table and the DOS file services. Each program, and each test, makes its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A console with no keyboard and no screen attached: what is printed goes
 // nowhere and every read finds the input ended. qdat's emulated machines use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/read_answer.h"
 
 namespace platform::console {

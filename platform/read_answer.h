@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The prompt-and-answer reader behind every typed answer of both programs.
 // The prompt is printed unchanged; the typed line is taken as one text field;

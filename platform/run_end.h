@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a program's run ends: the exit status for the system and, when the run
 // did not end in the ordinary way, one line for standard error. main prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A model of the VGA adapter as the decoder and the screen surface use it:
 // the 64 KiB window at segment A000h, four 64 KiB planes with their latches,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The subcommands of qdat. Each writes its messages to standard output (what
 // was done) and standard error (what went wrong, naming the file) and gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // export, import, moving and template: the game's files out to pictures and back.
 #include <cstdio>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qdat/dat_pictures.h"
 
 #include "encode/colour_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A .DAT file as the pictures it holds, in the target's palette: one
 // 320 x 200 picture for a full-screen file, three for MOVING.DAT, and for

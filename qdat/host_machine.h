@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // qdat's emulated PC. Its names come from a shell, not from a DOS dialogue:
 // its DOS file services take them as host paths, so the decoder and the

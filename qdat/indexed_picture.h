@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture as qdat writes it out and reads it in: colour numbers and the
 // colour table of its file, in the DAC's 6-bit levels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette and check: what a target's colours are, and what a file holds.
 #include <cstdio>
 #include <memory>

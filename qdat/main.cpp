@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qdat: the game's picture files out to GIF or PNG and back, from a script.
 #include <CLI/CLI.hpp>
 

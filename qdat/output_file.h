@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files qdat writes other than through the planar writers (pictures), put in
 // place as the writers put theirs: a complete, flushed new file replaces the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // qdat's lines on standard output and standard error. The names in them come
 // from the command line, often from a folder by way of a shell pattern, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qdat/palette_formats.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A target's sixteen colours in the palette files paint programs read.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qdat/picture_files.h"
 
 #include <spng.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // GIF and PNG files of indexed pictures: written with giflib's encoder and
 // libspng, PNG read with libspng. GIFs are read by our own decoder (see

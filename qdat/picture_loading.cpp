@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qdat/picture_loading.h"
 
 #include "convert/picture_load.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture put on the emulated graphics screen for a target, as pixbake and
 // tarvo put it there: the target's palette loaded, a GIF decoded by our

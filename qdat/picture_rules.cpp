@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qdat/picture_rules.h"
 
 #include <array>

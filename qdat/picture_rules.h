@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What import and moving demand of a picture before anything is written, and
 // how --by-colour and --nearest renumber it. By default a picture must have

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // qdat's emulated screens: qdat talks to its user through standard output and
 // standard error, never through the DOS text screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // view: a .DAT file or a picture in the terminal, through the programs' live
 // view, until a key is pressed.
 #include <sys/ioctl.h>

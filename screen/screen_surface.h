@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one display both programs use: the 80-column colour text screen of the
 // dialogue, and the 320 x 200 graphics screen of 8-bit colour numbers with a

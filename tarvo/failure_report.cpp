@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tarvo/failure_report.h"
 
 #include "decoder/gif_decoder.h"

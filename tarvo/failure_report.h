@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lines tarvo prints after its closing title line for each picture that
 // could not be loaded. The file is built all the same: the picture's block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarvo: builds Quarzine's MOVING.DAT from three GIF pictures.
 #include <cstdio>
 #include <memory>

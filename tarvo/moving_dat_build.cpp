@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tarvo/moving_dat_build.h"
 
 #include "convert/moving_dat_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // MOVING.DAT from three pictures: each is decoded onto the screen and appended
 // as one 32,000-byte block of a convert::MovingDatBuilder: the old MOVING.DAT

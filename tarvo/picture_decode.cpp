@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tarvo/picture_decode.h"
 
 #include "encode/targets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One picture of MOVING.DAT decoded onto the graphics screen with the
 // programs' settings, and what its block will hold when it fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a run of tarvo ends (see platform/run_end.h): status 0 when MOVING.DAT
 // was built, 1 when input ended or MOVING.DAT was not written, 130 for Ctrl+C

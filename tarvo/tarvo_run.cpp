@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tarvo/tarvo_run.h"
 
 #include <memory>

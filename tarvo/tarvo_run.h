@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One run of tarvo from the title to the closing title line: five answers,
 // the graphics screen with the sheet palette, MOVING.DAT built from the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixed texts of tarvo's dialogue and the name of the file it builds.
 #include <string_view>

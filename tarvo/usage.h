@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What `tarvo --help` prints.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Typed answers on a terminal, edited like at any shell prompt (libedit):
 // arrow keys, Home/End, Ctrl+A/E/U/W, the history of this run's answers and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tab completion of typed DOS paths against the host file system. A backslash
 // (or a slash) separates folders, names match case-blind as in our DOS layer,

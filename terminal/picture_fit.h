@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the 320 x 200 picture goes in a terminal window: as large as fits,
 // centred, with the 4:3 shape it had on a VGA monitor (its pixels were taller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turning the 320 x 200 picture of colour numbers into what a terminal shows:
 // half-block symbols in the terminal's colours, or a sixel or kitty image.

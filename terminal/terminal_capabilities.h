@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the terminal can show, read from the environment the way chafa's own
 // tool reads it (its terminal database), and whether a live view runs at all.

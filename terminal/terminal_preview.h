@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shows the VGA adapter's 320 x 200 linear window in the terminal while the
 // graphics screen is on: the alternate screen with the cursor hidden, the

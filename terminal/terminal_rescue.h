@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gives the terminal back when the program does not end on its own road:
 // ended by SIGTERM, SIGHUP, SIGQUIT, SIGPIPE or an uncaught Ctrl+C, or killed

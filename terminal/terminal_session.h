@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The terminal as a program uses it: the console (keyboard, text screen, line
 // editing, the terminal given back on every way out) and the live view of the

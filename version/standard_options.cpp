@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "version/standard_options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two words every program answers the way command-line tools do:
 // --help and --version. They are looked for before anything else and only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/reference/append_moving_strip.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One block of MOVING.DAT appended to the file by name, as tarvo once wrote
 // each picture: open for appending, write, close. The programs now write all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bit texts: colour numbers as texts of "0" and "1", most significant bit
 // first. On this route a colour number becomes a bit text, single characters

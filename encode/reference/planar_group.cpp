@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/reference/planar_group.h"
 
 #include "encode/reference/bit_text.h"

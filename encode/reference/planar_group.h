@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Packing eight neighbouring pixels into their four plane bytes through bit
 // texts, one group at a time: the literal form of what pack_planar_row does

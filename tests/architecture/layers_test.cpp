@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layers keep to their order: every #include "folder/..." of the
 // repository's sources, and every quarzine_* library a CMakeLists.txt links,
 // is one the layer table allows.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # complete.bash [--bash-completion] LINE [FILE...]: prints what bash's
 # completion offers for the last word of LINE, one a line. The FILEs are
 # sourced first; with --bash-completion they come after bash-completion

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell completions give real answers: each shell loads the files of
 // completions/ (bash also with bash-completion's helpers, and without them)
 // and completes command lines in a folder of sample files, the options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion the three programs share, on a fresh machine per test: which
 // decodes give a picture, what the decoder told of it, which writer a target
 // gets, and MOVING.DAT put in place only whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh machine, a workspace and the arguments both programs pass (mode 1,
 // 320 bytes per row, window (0,0)-(320,200)), for one decode at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every GIF of the shared corpus, decoded by us and by giflib: where both
 // decode the first image, the 320 x 200 screens must be identical; where we
 // refuse, it must be for a reason of our own rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call itself: argument checks, the clip window, the workspace, the
 // critical-error trap and the DOS call checks.
 #include <gtest/gtest.h>

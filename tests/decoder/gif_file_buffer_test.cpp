@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the file: 8,192-byte buffer loads, header refills, top-ups at
 // sub-block starts, codes across sub-blocks, and the end of the file.
 #include <gtest/gtest.h>

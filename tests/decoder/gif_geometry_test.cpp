@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every combination of gif_decode's geometry arguments is safe: a window that
 // leaves nothing to draw returns 0 and draws nothing, and whatever is drawn
 // lands where a plain per-pixel model of the three display modes puts it.

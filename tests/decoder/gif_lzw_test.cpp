@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LZW decode loop: the code rules, width steps, full tables, the
 // choices made for malformed data, and round trips through a plain encoder.
 #include <gtest/gtest.h>

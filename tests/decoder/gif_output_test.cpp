@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows on the screen: clipping, the three row writers and their register
 // sequences, interlaced order, the early stop and 64 KiB address wrap.
 #include <gtest/gtest.h>

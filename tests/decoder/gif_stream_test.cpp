@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream up to the image data: signature, logical screen, global colour
 // table, extensions, image descriptor, and the palette programmed from it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What giflib makes of a file's first image. giflib's macros clash with our
 // result names, so it is kept behind this header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays every kept fuzzer input, and the fuzzer's generated seeds, through
 // gif_decode with the checks the fuzzer applies (fuzz/decode_check.h).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays every kept qdat picture input (fuzz/regressions/*.picture), and the
 // seed GIFs, through qdat's picture loading and rules with the checks the
 // qdat picture fuzzer applies (fuzz/picture_check.h), for every target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // docs/FORMATS.md against the code: its palette tables are the palettes the
 // programs load, its table of the ten files gives each the palette and size
 // the programs give it, and its worked byte is what the packer makes.

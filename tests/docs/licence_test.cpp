@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The licence stays one: packaging/copyright, installed with the package,
 // carries LICENSE's holder and text in the form Debian reads, and
 // docs/THIRD-PARTY.md names every library the installed programs load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -159,6 +161,33 @@ TEST(Licence, ThirdPartyDocumentNamesEveryLibraryTheProgramsLoad) {
           << " loads";
     }
   }
+}
+
+// Every source file says its licence in one SPDX line near its top.
+TEST(Licence, EverySourceFileCarriesItsSpdxLine) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> endings = {".h", ".cpp", ".c", ".cmake", ".bash", ".fish"};
+  std::vector<std::string> missing;
+  int looked_at = 0;
+  for (auto it = fs::recursive_directory_iterator(source_dir); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    // Build trees and hidden folders hold no sources of ours.
+    if (it->is_directory() && (name.starts_with(".") || name.starts_with("build"))) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file()) continue;
+    if (!endings.contains(it->path().extension().string()) && name != "CMakeLists.txt") continue;
+    ++looked_at;
+    std::ifstream in(it->path());
+    std::string head;
+    for (std::string line; head.size() < 400 && std::getline(in, line);) head += line + "\n";
+    if (head.find("SPDX-License-Identifier: MIT") == std::string::npos) {
+      missing.push_back(fs::relative(it->path(), source_dir).string());
+    }
+  }
+  EXPECT_GT(looked_at, 100);
+  EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual pages: each renders through man without a groff warning, the
 // build tree holds the same pages (for `man -l`), an install holds them
 // compressed, and each option a program's --help names is described in its

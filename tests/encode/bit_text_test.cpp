@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/reference/bit_text.h"
 
 #include <gtest/gtest.h>

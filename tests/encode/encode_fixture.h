@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the writer tests share: a fresh machine with a graphics screen and a
 // scratch folder on disk.

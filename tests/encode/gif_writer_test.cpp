@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIF writer: the header, the colour table and the flags as written, the
 // pixels as giflib reads them back (interlaced rows put back in place),
 // colour numbers taken modulo the table, and the refusals.

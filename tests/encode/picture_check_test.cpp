@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks qdat refuses pictures by and pixbake and tarvo warn with.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast packing of whole rows against the bit-text route (pack_group), which
 // stays the reference for every byte.
 #include "encode/planar_row.h"

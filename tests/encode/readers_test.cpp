@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of the .DAT layouts against the writers: whatever a writer
 // makes of a screen, the reader gives back as colour numbers 0..15.
 #include <gtest/gtest.h>

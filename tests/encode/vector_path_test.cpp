@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which vector paths the machine has, and how QUARZINE_VECTOR_PATH picks one.
 #include "encode/vector_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample pictures that `make run` writes before it starts pixbake, and
 // what `make run` builds first.
 #include <sys/stat.h>

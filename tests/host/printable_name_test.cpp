@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names from a folder or a typed path, made safe to show on a terminal.
 #include <gtest/gtest.h>
 

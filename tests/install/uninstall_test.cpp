@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/uninstall (`make uninstall`) takes away exactly what
 // `cmake --install` of this build folder put down, as its install_manifest.txt
 // lists it: the installed files, then the folders they leave empty, and

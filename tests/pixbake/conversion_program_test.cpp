@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole conversions by the built pixbake: a dialogue piped in, the written
 // file compared byte for byte with the planar layout of the picture's pixels.
 #include <gtest/gtest.h>

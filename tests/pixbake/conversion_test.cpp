@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion step on its own, with the machine kept for a look afterwards:
 // which palette each target shows, the decoder's geometry, the marks the
 // full-screen writer leaves, and a target name that is none of the ten.

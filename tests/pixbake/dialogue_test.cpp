@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The course of a run through a scripted console: title, prompts, menu,
 // listing, picture prompt, exit screen, and the ways a run is cut short.
 #include <gtest/gtest.h>

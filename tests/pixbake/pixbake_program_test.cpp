@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built pixbake, run as a user's shell runs it: piped input, then a
 // pseudo-terminal for raw keys, Ctrl+C and the terminal's modes.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixbake on a real terminal (tmux), typed at and read as a person would: the
 // coloured title, the menu, line editing and completion of typed answers, the
 // picture shown while it is converted, the exit screen, and the terminal left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qdat's PNG writer and reader: every bit depth comes back as written, and
 // damaged files give a reason instead of a crash (run under ASan in the
 // sanitizer build).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // import against pixbake and moving against tarvo, the built programs driven
 // through pipes on the same pictures: the files must be identical. Pictures
 // the tools take but qdat refuses by default go through with the flags that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real-world GIFs of the shared corpus (odd sizes, interlaced, truncated,
 // refused): qdat import with the tools' rules writes what pixbake writes, and
 // nothing where pixbake writes nothing; check describes each without failing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the qdat tests share: running the built qdat, pixbake and tarvo in a
 // scratch folder, and pictures written with giflib.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qdat's names come from a shell: each opens the host file it spells, with a
 // backslash an ordinary character and case significant, and a picture named
 // after an input stays in the output folder. pixbake, whose names come from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs a script may hand qdat by mistake or by malice: folders, pipes,
 // devices, huge files, pictures that inflate without end. Each is an error
 // line naming the file and status 1, never an abort or a hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's "Working with the game's files" loop, run as written: each
 // command of its shell block in a shell, in a folder holding the game's
 // MENU.DAT, with the edit step done by the test.

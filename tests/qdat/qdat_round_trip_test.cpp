@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // export then import (and moving) give back the very bytes of every target,
 // for random planar data and for the sample pictures, through GIF and PNG.
 #include "examples/sample_pictures.h"

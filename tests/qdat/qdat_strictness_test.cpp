@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refusals of import, moving and check on crafted pictures: the counts,
 // colours and pixels they name, the status, and that nothing is written.
 #include <sys/stat.h>

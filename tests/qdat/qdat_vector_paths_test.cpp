@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs write the same bytes and say the same things along every
 // vector path this machine has (chosen with QUARZINE_VECTOR_PATH), as they do
 // with the variable unset or naming no path at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qdat view on a real terminal (tmux): the picture drawn on the alternate
 // screen until a key, the terminal given back; side by side when wide; and
 // without a terminal nothing is shown and the reason given.

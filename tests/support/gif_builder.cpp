@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gif_builder.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds GIF files byte by byte for tests: a least-significant-bit-first code
 // packer, sub-block framing, a plain LZW encoder, and the file around them.

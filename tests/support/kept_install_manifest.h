@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A test that runs `cmake --install` of the build folder rewrites the build
 // folder's install_manifest.txt, which may record a real `make install` that

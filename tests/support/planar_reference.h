@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The planar layout of the game's files computed straight from pixels, bit by
 // bit, as an independent expectation for the writers and the programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a built program the way a user's shell would, with piped standard
 // input, and collects what it wrote and how it ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where an image's pixels must land in the 256-colour window when the decoder
 // is given 320 bytes per row and the window (0,0)-(320,200): edges inclusive,

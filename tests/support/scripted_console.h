@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Console for tests: input comes from a string, output is recorded as a
 // readable transcript in which the events are marked: "<clear>", "<bell>",

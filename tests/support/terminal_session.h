@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a built program in a pseudo-terminal, as a user at a terminal would:
 // keys typed without Enter, Ctrl+C, and the terminal's modes afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program in a private tmux server with a fixed window size, types at
 // it and reads its screen as a person would. Every wait polls the screen up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Running test code as an unprivileged user, so that what depends on
 // permissions is tested for real although CI runs as root: a built program

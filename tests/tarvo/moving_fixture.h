@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the tarvo tests share: fixture pictures written as GIF files, the
 // screen the decoder leaves for them, and MOVING.DAT's blocks computed

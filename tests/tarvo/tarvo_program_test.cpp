@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built tarvo, run as a user's shell runs it: the five answers piped in,
 // MOVING.DAT compared with blocks computed from the fixture pictures; then in
 // a pseudo-terminal for the closing key and Ctrl+C.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run of tarvo in-process on a fresh machine and a scripted console: what
 // needs injected faults, the palette, the lines for pictures that were not
 // loaded, and how Ctrl+C and the end of the run are handled.

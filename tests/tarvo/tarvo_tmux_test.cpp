@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tarvo on a real terminal (tmux), read as a person would: the three pictures
 // shown on the graphics view while they are encoded, the closing wait on that
 // view, the title afterwards, and the terminal left as it was found after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads answers through the line editor as the dialogue does, for the tmux
 // tests: each argument is printed as a prompt, then read with that text as
 // the line so far; an answer with a comma is refused with "Redo from start"

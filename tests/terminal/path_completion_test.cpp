@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/path_completion.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/picture_fit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frames of the terminal view read back: sixel and kitty images decoded
 // to pixels and compared with the picture, symbols checked cell by cell.
 #include "terminal/picture_frames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows a picture graded row by row through the terminal preview, for the tmux tests:
 // enters on start, leaves at the first line typed, ends at the second.
 #include <poll.h>

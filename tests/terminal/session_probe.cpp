@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program's terminal at the moment it ends abnormally, for the tmux tests:
 // writes its process id into the file named by its argument, shows a picture on the graphics view (alternate
 // screen, cursor hidden) and waits for a key in raw mode, as tarvo does at its

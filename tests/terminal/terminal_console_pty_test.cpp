@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real console with its keyboard on a pseudo-terminal and its output on a
 // pipe: the keyboard does not echo between reads, its modes come back at the
 // end, and output that is gone gives the keyboard back and ends every read.

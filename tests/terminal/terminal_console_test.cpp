@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real console on pipes: no escape sequences, a key is the next byte, a
 // line the next line, the end of input is reported, and Ctrl+C ends a wait.
 #include "terminal/terminal_console.h"

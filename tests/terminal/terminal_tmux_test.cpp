@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor and the preview on a real terminal (tmux), read as a person
 // would read the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --help and --version of the built pixbake and tarvo: answered on standard
 // output with status 0 before any dialogue, and only as the whole command
 // line, so that the DOS switches and pixbake's tail rules stay as they are.
